@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+namespace Db {
+
+class Error;
+class Transaction;
+
+namespace Internal {
+struct Connection;
+}
+
+// What the login prompt shows and returns.
+struct LoginData
+{
+    QString databaseName; // shown, not edited
+    QString userName;
+    QString password;
+    QString roleName;
+};
+
+// One connection to a Firebird database through the client library named in the settings.
+// Lives on one thread. Every failing operation throws Db::Error, except execute().
+class Database
+{
+public:
+    // Returns false when the user cancels.
+    using LoginPrompt = std::function<bool(LoginData &data)>;
+
+    explicit Database(const ConnectionSettings &settings = ConnectionSettings());
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const ConnectionSettings &settings() const { return m_settings; }
+    ConnectionSettings &settings() { return m_settings; }
+
+    // With the login prompt on, open() asks the prompt for the user name, password and role
+    // before it connects; the values entered are used for this attempt only.
+    void setLoginPromptEnabled(bool enabled) { m_loginPromptEnabled = enabled; }
+    bool isLoginPromptEnabled() const { return m_loginPromptEnabled; }
+    void setLoginPrompt(LoginPrompt prompt) { m_loginPrompt = std::move(prompt); }
+
+    // Opens the connection; does nothing when it is open already.
+    void open();
+    // Closes the connection; transactions still active on it are rolled back.
+    void close();
+    bool isConnected() const;
+
+    // Creates a new empty database file (character set UTF8) with these settings and opens it.
+    void create(int pageSize = 8192);
+
+    QString databaseName() const { return m_settings.databaseName; }
+    QString serverPart() const { return m_settings.serverPart(); }
+    QString filePart() const { return m_settings.filePart(); }
+    // The user and role the server sees, read after connecting ("SYSDBA", "NONE").
+    QString currentUser() const { return m_currentUser; }
+    QString currentRole() const { return m_currentRole; }
+    // The legacy handle of the open attachment, for libraries written against the old API.
+    quintptr nativeHandle() const;
+
+    // Runs one statement in the connection's short internal transaction (started for it
+    // unless already active, committed afterwards, rolled back on failure and the error
+    // thrown again) and returns the given column of the first row, or NULL when there is
+    // no row. A statement that yields no columns returns false.
+    QVariant queryValue(const QString &sql, int column = 0, const QVariantList &params = {});
+    // Runs the statement the same way; returns false on any failure and never throws.
+    // The failure is kept in lastError().
+    bool execute(const QString &sql, const QVariantList &params = {}) noexcept;
+    const QString &lastError() const { return m_lastError; }
+
+    // Marks the connection lost: the attachment is dropped without talking to the server.
+    // Called by the layer when an operation reports a lost connection.
+    void markConnectionLost();
+
+    Internal::Connection &connection() const; // for Transaction and Query only
+
+private:
+    void attach(const LoginData &login, bool create, int pageSize);
+    void readSessionInfo();
+    QVariant runInInternalTransaction(const QString &sql, int column, const QVariantList &params);
+
+    ConnectionSettings m_settings;
+    bool m_loginPromptEnabled = false;
+    LoginPrompt m_loginPrompt;
+    std::unique_ptr<Internal::Connection> m_connection;
+    std::unique_ptr<Transaction> m_internalTransaction;
+    QString m_currentUser;
+    QString m_currentRole;
+    QString m_lastError;
+};
+
+} // namespace Db

@@ -1,0 +1,46 @@
+#pragma once
+
+// User-visible texts of the database layer, in one translation context.
+
+#include <QCoreApplication>
+
+namespace Db::Texts {
+
+inline QString tr(const char *text)
+{
+    return QCoreApplication::translate("Db", text);
+}
+
+inline QString badDialect() { return tr("Неверный диалект SQL в настройках подключения: «%1». Допустимы 1 и 3."); }
+inline QString clientLibraryMissing() { return tr("Не удалось загрузить клиентскую библиотеку Firebird «%1»: %2"); }
+inline QString clientLibraryBroken() { return tr("Библиотека «%1» не является клиентской библиотекой Firebird."); }
+inline QString notConnected() { return tr("Нет подключения к базе данных."); }
+inline QString loginCancelled() { return tr("Вход в программу отменён."); }
+inline QString unknownTransactionParameter() { return tr("Неизвестный параметр транзакции: «%1»."); }
+inline QString transactionNotActive() { return tr("Транзакция не активна."); }
+inline QString lostConnection() { return tr("Соединение с базой данных потеряно.\n%1"); }
+inline QString foreignKeyReferenced() { return tr("Запись нельзя удалить или изменить: на неё ссылаются другие данные (%1)."); }
+inline QString foreignKeyMissing() { return tr("Запись ссылается на данные, которых нет в базе (%1)."); }
+inline QString foreignKey() { return tr("Нарушена связь между таблицами (%1)."); }
+inline QString uniqueKey() { return tr("Такая запись уже есть: значение ключа %2 повторяется (%1)."); }
+inline QString checkConstraint() { return tr("Значение не прошло проверку ограничения %1."); }
+inline QString notValid() { return tr("Недопустимое значение поля %1: %2."); }
+inline QString lockConflict() { return tr("Эту запись сейчас изменяет другой пользователь. Повторите действие позже."); }
+inline QString stringTooLong() { return tr("Текст не помещается в поле: допустимая длина %1 символов, введено %2."); }
+inline QString stringTooLongPlain() { return tr("Текст не помещается в поле базы данных."); }
+inline QString unknownParameter() { return tr("В запросе нет параметра «%1»."); }
+inline QString parameterCount() { return tr("Запросу нужно параметров: %1, передано: %2."); }
+inline QString noStatement() { return tr("Текст запроса пуст."); }
+inline QString noCurrentRow() { return tr("Нет текущей строки запроса."); }
+inline QString noColumn() { return tr("В результате запроса нет столбца «%1»."); }
+inline QString badNumber() { return tr("Параметр «%1»: «%2» не является целым числом."); }
+inline QString numberOutOfRange() { return tr("Параметр «%1»: число %2 вне допустимого диапазона."); }
+inline QString badDecimal() { return tr("Параметр «%1»: «%2» не является числом с не более чем %3 знаками после запятой."); }
+inline QString badDate() { return tr("Параметр «%1»: «%2» не является датой."); }
+inline QString badTime() { return tr("Параметр «%1»: «%2» не является временем."); }
+inline QString badBoolean() { return tr("Параметр «%1»: «%2» не является логическим значением."); }
+inline QString textTooLong() { return tr("Параметр «%1»: текст длиннее %2 символов."); }
+inline QString unsupportedType() { return tr("Параметр «%1»: тип данных сервера %2 не поддерживается."); }
+inline QString doubleForExact() { return tr("Параметр «%1»: дробное число с плавающей точкой нельзя записать в точное поле без потерь."); }
+
+} // namespace Db::Texts

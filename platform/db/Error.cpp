@@ -1,0 +1,16 @@
+#include "Error.h"
+
+namespace Db {
+
+Error::Error(ErrorKind kind, const QString &userText, const QString &serverMessage, int sqlCode,
+             const QList<qint64> &gdsCodes)
+    : m_kind(kind)
+    , m_userText(userText)
+    , m_serverMessage(serverMessage)
+    , m_sqlCode(sqlCode)
+    , m_gdsCodes(gdsCodes)
+    , m_what(userText.toUtf8())
+{
+}
+
+} // namespace Db
