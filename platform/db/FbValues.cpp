@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <cstring>
@@ -110,8 +111,21 @@ Decimal toDecimal(const QVariant &value, int scale, const QString &name)
     } else {
         result = Decimal::parse(value.toString(), scale);
     }
-    if (!result)
-        throw conversionError(Texts::badDecimal().arg(name, shown(value)).arg(scale));
+    if (!result) {
+        // the same text with the fraction cut off tells "too large" from "not a number"
+        const QString text = shown(value);
+        const qsizetype point = text.indexOf(QRegularExpression(QStringLiteral("[.,]")));
+        const QString whole = point < 0 ? text : text.left(point);
+        const QString fraction = point < 0 ? QString() : text.mid(point + 1);
+        const bool digitsOnly = QRegularExpression(QStringLiteral("^\\s*[-+]?[\\d ]+\\s*$"))
+                                    .match(whole).hasMatch()
+                                && QRegularExpression(QStringLiteral("^\\d*$")).match(fraction).hasMatch();
+        if (digitsOnly && fraction.size() <= scale)
+            throw conversionError(Texts::numberOutOfRange().arg(name, text));
+        if (scale == 0)
+            throw conversionError(Texts::badNumber().arg(name, text));
+        throw conversionError(Texts::badDecimal().arg(name, text).arg(scale));
+    }
     return *result;
 }
 
