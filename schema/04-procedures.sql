@@ -62,7 +62,11 @@ begin
         if (not state_known and d_effect > 0) then
         begin
             state_known = true;
-            STATE = iif(d_effect = 1, 'действующий', 'выбывший');
+            /* separate literals: iif() would pad the shorter one to the longer one's length */
+            if (d_effect = 1) then
+                STATE = 'действующий';
+            else
+                STATE = 'выбывший';
         end
         if (not enter_known and d_effect = 1) then
         begin
