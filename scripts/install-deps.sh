@@ -1,0 +1,33 @@
+#!/bin/sh
+# Installs every Debian package that building, testing and running the program need.
+# Idempotent; run as root (or through sudo). Installs nothing when all are present.
+set -eu
+
+packages="
+    cmake
+    g++
+    make
+    qt6-base-dev
+    qt6-declarative-dev
+    libfbclient2
+    firebird-dev
+    firebird3.0-server-core
+    firebird3.0-utils
+"
+
+missing=""
+for package in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $package"
+    fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_command=sudo
+else
+    sudo_command=
+fi
+echo "Installing:$missing"
+$sudo_command apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo_command apt-get install -y -qq --no-install-recommends $missing
