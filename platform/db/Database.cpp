@@ -125,6 +125,8 @@ void Database::attach(const LoginData &login, bool create, int pageSize)
     }
     m_connection->client = &client;
     m_connection->dialect = dialect;
+    m_loginUserName = login.userName;
+    m_loginPassword = login.password;
     m_connection->utf8 = isUtf8Connection(m_settings.lcCtype);
     m_connection->charsetName = codecName(m_settings.lcCtype);
     m_internalTransaction = std::make_unique<Transaction>(*this, Transaction::defaultParameters());
@@ -171,6 +173,7 @@ void Database::close()
     }
     m_currentUser.clear();
     m_currentRole.clear();
+    m_loginPassword.clear();
 }
 
 void Database::markConnectionLost()

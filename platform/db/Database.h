@@ -64,6 +64,10 @@ public:
     // The user and role the server sees, read after connecting ("SYSDBA", "NONE").
     QString currentUser() const { return m_currentUser; }
     QString currentRole() const { return m_currentRole; }
+    // The user name and password the open connection was made with (typed at the prompt or
+    // stored); kept in memory only, for services that need to log in again.
+    QString loginUserName() const { return m_loginUserName; }
+    QString loginPassword() const { return m_loginPassword; }
     // The legacy handle of the open attachment, for libraries written against the old API.
     quintptr nativeHandle() const;
 
@@ -93,6 +97,8 @@ private:
     LoginPrompt m_loginPrompt;
     std::unique_ptr<Internal::Connection> m_connection;
     std::unique_ptr<Transaction> m_internalTransaction;
+    QString m_loginUserName;
+    QString m_loginPassword;
     QString m_currentUser;
     QString m_currentRole;
     QString m_lastError;

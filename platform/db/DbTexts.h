@@ -43,4 +43,27 @@ inline QString textTooLong() { return tr("Параметр «%1»: текст д
 inline QString unsupportedType() { return tr("Параметр «%1»: тип данных сервера %2 не поддерживается."); }
 inline QString doubleForExact() { return tr("Параметр «%1»: дробное число с плавающей точкой нельзя записать в точное поле без потерь."); }
 
+inline QString badIdentifier() { return tr("Недопустимое имя объекта базы данных: «%1»."); }
+inline QString fieldRequired() { return tr("Поле «%1» должно быть заполнено."); }
+inline QString notBrowsing() { return tr("Набор данных не в режиме просмотра."); }
+inline QString notEditing() { return tr("Набор данных не в режиме редактирования."); }
+inline QString notOpen() { return tr("Набор данных закрыт."); }
+inline QString emptyDataSet() { return tr("Нет текущей записи."); }
+inline QString readOnlyField() { return tr("Поле «%1» только для чтения."); }
+inline QString noSuchField() { return tr("Нет поля «%1»."); }
+inline QString noStatementFor() { return tr("Не задан запрос для операции «%1»."); }
+inline QString lookupValueMissing() { return tr("Значения «%1» нет в списке поля «%2»."); }
+inline QString badFieldValue() { return tr("Поле «%1»: %2"); }
+inline QString badConditionGroup() { return tr("Условие «%1»: после «|» должен стоять номер группы."); }
+inline QString recordNotFound() { return tr("Запись не найдена: возможно, её изменил или удалил другой пользователь."); }
+
+inline QString fieldTextTooLong() { return tr("текст длиннее %1 символов."); }
+inline QString fieldNotInteger() { return tr("«%1» не является целым числом от %2 до %3."); }
+inline QString fieldNotDecimal() { return tr("«%1» не является числом с не более чем %2 знаками после запятой."); }
+inline QString fieldNotNumber() { return tr("«%1» не является числом."); }
+inline QString fieldNotDate() { return tr("«%1» не является датой (дд.мм.гггг)."); }
+inline QString fieldNotTime() { return tr("«%1» не является временем."); }
+inline QString fieldNotTimestamp() { return tr("«%1» не является датой и временем."); }
+inline QString fieldNotBoolean() { return tr("«%1» не является логическим значением."); }
+
 } // namespace Db::Texts

@@ -1,0 +1,582 @@
+// Opening, fetching, fields, parameters, conditions and navigation of a dataset.
+
+#include "DataSet.h"
+
+#include "Database.h"
+#include "DbTexts.h"
+#include "Decimal.h"
+#include "Error.h"
+#include "SqlText.h"
+#include "Transaction.h"
+
+namespace Db {
+
+int Condition::radioGroup() const
+{
+    const qsizetype bar = name.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return 0;
+    bool ok = false;
+    const int group = name.mid(bar + 1, 3).toInt(&ok);
+    if (!ok)
+        throw Error(ErrorKind::Conversion, Texts::badConditionGroup().arg(name));
+    return group;
+}
+
+QString Condition::caption() const
+{
+    const qsizetype bar = name.indexOf(QLatin1Char('|'));
+    return bar < 0 ? name : name.left(bar);
+}
+
+DataSet::DataSet(Database &database, Transaction &transaction, QObject *parent)
+    : QObject(parent)
+    , m_database(&database)
+    , m_transaction(&transaction)
+{
+}
+
+DataSet::~DataSet()
+{
+    setMaster(nullptr);
+}
+
+void DataSet::setSelectSql(const QString &sql)
+{
+    if (sql == m_selectSql)
+        return;
+    close();
+    m_selectSql = sql;
+    m_prepared = false;
+    m_select.reset();
+}
+
+void DataSet::setUpdateTable(const QString &table)
+{
+    m_updateTable = table.trimmed();
+    m_writableColumns.clear();
+}
+
+void DataSet::setKeyFields(const QString &fields)
+{
+    m_keyFields.clear();
+    for (const QString &name : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        m_keyFields.append(name.trimmed().toUpper());
+}
+
+void DataSet::setParameter(const QString &name, const QVariant &value)
+{
+    m_parameters.insert(name.toUpper(), value);
+}
+
+QVariant DataSet::parameter(const QString &name) const
+{
+    return m_parameters.value(name.toUpper());
+}
+
+void DataSet::declareField(const FieldDeclaration &declaration)
+{
+    m_declarations.append(declaration);
+    m_prepared = false;
+}
+
+void DataSet::setGenerator(const QString &field, const QString &generator, GeneratorTiming timing)
+{
+    SqlText::nextGeneratorValue(generator); // refuses a name that is not an identifier
+    m_generators.append({field.toUpper(), generator, timing});
+}
+
+void DataSet::setMaster(DataSet *master)
+{
+    for (QMetaObject::Connection &connection : m_masterConnections)
+        disconnect(connection);
+    m_master = master;
+    if (!master)
+        return;
+    m_masterConnections[0] = connect(master, &DataSet::currentRowChanged, this,
+                                     [this] { masterChanged(); });
+    m_masterConnections[1] = connect(master, &DataSet::resetDone, this, [this] { masterChanged(); });
+    m_masterConnections[2] = connect(master, &DataSet::posted, this, [this] { masterChanged(); });
+}
+
+void DataSet::masterChanged()
+{
+    if (!isActive())
+        return;
+    // a pending change of this detail belongs to the row it was made on
+    if (isEditing())
+        checkBrowseMode();
+    reopen();
+}
+
+QString DataSet::effectiveSelectSql() const
+{
+    QStringList filters;
+    for (const Condition &condition : m_conditions) {
+        if (condition.enabled)
+            filters.append(condition.filter);
+    }
+    return SqlText::addFilters(m_selectSql, filters);
+}
+
+void DataSet::prepare()
+{
+    if (m_prepared && m_select)
+        return;
+    m_select = std::make_unique<Query>(*m_database, *m_transaction);
+    m_select->setSql(effectiveSelectSql());
+    m_select->prepare();
+    buildFields(m_select->columns());
+    m_prepared = true;
+}
+
+void DataSet::buildFields(const QList<ColumnInfo> &columns)
+{
+    m_fields.clear();
+    m_fieldIndex.clear();
+    for (int i = 0; i < columns.size(); ++i) {
+        const ColumnInfo &column = columns[i];
+        Field field;
+        field.name = column.alias.toUpper();
+        field.origin = column.name.toUpper();
+        field.relation = column.relation.toUpper();
+        field.kind = column.kind;
+        field.size = column.size;
+        field.scale = column.scale;
+        field.column = i;
+        field.nullable = column.nullable;
+        field.required = m_requiredFromMetadata && !column.nullable
+                         && field.relation.compare(m_updateTable, Qt::CaseInsensitive) == 0;
+        if (m_fieldIndex.contains(field.name))
+            continue; // "firm.*, member.*": the first of two equal names wins, as the server's
+        m_fieldIndex.insert(field.name, int(m_fields.size()));
+        m_fields.push_back(field);
+    }
+    for (const FieldDeclaration &declaration : std::as_const(m_declarations)) {
+        const QString name = declaration.name.toUpper();
+        const auto it = m_fieldIndex.constFind(name);
+        if (it != m_fieldIndex.constEnd()) {
+            m_fields[size_t(*it)].apply(declaration);
+            continue;
+        }
+        Field field;
+        field.name = name;
+        field.kind = declaration.kind;
+        field.size = declaration.size;
+        field.role = declaration.calculate ? Field::Role::Calculated : Field::Role::Lookup;
+        field.readOnly = field.role == Field::Role::Calculated;
+        field.lookup = declaration.lookup;
+        for (QString &key : field.lookup.keyFields)
+            key = key.toUpper();
+        field.calculate = declaration.calculate;
+        field.apply(declaration);
+        m_fieldIndex.insert(name, int(m_fields.size()));
+        m_fields.push_back(field);
+    }
+}
+
+int DataSet::fieldIndex(const QString &name) const
+{
+    return m_fieldIndex.value(name.toUpper(), -1);
+}
+
+const Field *DataSet::findField(const QString &name) const
+{
+    const int index = fieldIndex(name);
+    return index < 0 ? nullptr : &m_fields[size_t(index)];
+}
+
+void DataSet::addCondition(const QString &name, const QString &filter, bool enabled)
+{
+    m_conditions.append({name, filter, enabled});
+}
+
+Condition *DataSet::findCondition(const QString &name)
+{
+    for (Condition &condition : m_conditions) {
+        if (condition.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &condition;
+    }
+    return nullptr;
+}
+
+void DataSet::setConditionEnabled(const QString &name, bool enabled)
+{
+    if (Condition *condition = findCondition(name))
+        condition->enabled = enabled;
+}
+
+void DataSet::toggleCondition(const QString &name)
+{
+    Condition *condition = findCondition(name);
+    if (!condition)
+        return;
+    const int group = condition->radioGroup();
+    const bool on = !condition->enabled;
+    if (group != 0) {
+        for (Condition &other : m_conditions) {
+            if (&other != condition && !other.isRoleCondition() && other.radioGroup() == group)
+                other.enabled = false;
+        }
+    }
+    condition->enabled = on;
+}
+
+void DataSet::applyConditions()
+{
+    close();
+    m_prepared = false;
+    m_select.reset();
+    open();
+}
+
+void DataSet::requireActive() const
+{
+    if (!isActive())
+        throw Error(ErrorKind::Other, Texts::notOpen());
+}
+
+void DataSet::bindSelectParameters(Query &query) const
+{
+    for (const QString &name : query.parameterNames())
+        query.setParameter(name, parameterValue(name, nullptr, nullptr));
+}
+
+// Where a parameter's value comes from: old values, the master, the row, set parameters.
+QVariant DataSet::parameterValue(const QString &name, const QVariantList *newValues,
+                                 const QVariantList *oldValues) const
+{
+    const QString oldPrefix = QLatin1String(OldPrefix);
+    const QString masterPrefix = QLatin1String(MasterPrefix);
+    if (oldValues && name.startsWith(oldPrefix)) {
+        const int index = fieldIndex(name.mid(oldPrefix.size()));
+        if (index >= 0 && m_fields[size_t(index)].role == Field::Role::Data)
+            return oldValues->value(m_fields[size_t(index)].column);
+    }
+    if (m_master && name.startsWith(masterPrefix)) {
+        const int index = m_master->fieldIndex(name.mid(masterPrefix.size()));
+        if (index >= 0)
+            return m_master->isEmpty() ? QVariant() : m_master->value(m_master->currentRow(), index);
+    }
+    if (newValues) {
+        const int index = fieldIndex(name);
+        if (index >= 0 && m_fields[size_t(index)].role == Field::Role::Data)
+            return newValues->value(m_fields[size_t(index)].column);
+    }
+    if (m_parameters.contains(name))
+        return m_parameters.value(name);
+    if (m_master) {
+        const int index = m_master->fieldIndex(name);
+        if (index >= 0)
+            return m_master->isEmpty() ? QVariant() : m_master->value(m_master->currentRow(), index);
+    }
+    return QVariant();
+}
+
+void DataSet::open()
+{
+    if (isActive())
+        return;
+    prepare();
+    emit aboutToReset();
+    m_rows.clear();
+    m_view.clear();
+    m_current = -1;
+    m_sortKeys.clear();
+    try {
+        bindSelectParameters(*m_select);
+        m_select->execute();
+        m_allFetched = false;
+        m_state = DataSetState::Browse;
+        fetchRows(m_pageSize);
+    } catch (...) {
+        m_state = DataSetState::Inactive;
+        m_allFetched = true;
+        emit resetDone();
+        throw;
+    }
+    rebuildView();
+    m_current = m_view.empty() ? -1 : 0;
+    emit resetDone();
+    emit stateChanged(m_state);
+    emit opened();
+    emit currentRowChanged(m_current);
+}
+
+void DataSet::close()
+{
+    if (!isActive())
+        return;
+    emit aboutToReset();
+    if (m_select && m_select->isOpen()) {
+        try {
+            m_select->close();
+        } catch (const Error &) {
+        }
+    }
+    m_rows.clear();
+    m_view.clear();
+    m_buffer.clear();
+    m_old.clear();
+    m_editSource = -1;
+    m_current = -1;
+    m_allFetched = true;
+    m_state = DataSetState::Inactive;
+    emit resetDone();
+    emit stateChanged(m_state);
+    emit closed();
+}
+
+void DataSet::reopen()
+{
+    close();
+    open();
+}
+
+void DataSet::readRow(Query &query, QVariantList &values) const
+{
+    const int count = query.columnCount();
+    values.reserve(count);
+    for (int i = 0; i < count; ++i)
+        values.append(query.value(i));
+}
+
+int DataSet::fetchRows(int count)
+{
+    int fetched = 0;
+    while (fetched < count && !m_allFetched) {
+        if (!m_select->next()) {
+            m_allFetched = true;
+            break;
+        }
+        Row row;
+        readRow(*m_select, row.values);
+        m_rows.push_back(std::move(row));
+        ++fetched;
+    }
+    return fetched;
+}
+
+bool DataSet::fetchMore()
+{
+    if (!isActive() || m_allFetched)
+        return false;
+    const size_t before = m_rows.size();
+    fetchRows(m_pageSize);
+    if (m_rows.size() == before)
+        return false;
+    if (!m_sortKeys.isEmpty() || m_filter) {
+        resetView([] {});
+        return true;
+    }
+    const int first = int(m_view.size());
+    const int last = first + int(m_rows.size() - before) - 1;
+    emit rowsAboutToBeInserted(first, last);
+    for (size_t i = before; i < m_rows.size(); ++i)
+        m_view.push_back(int(i));
+    emit rowsInserted(first, last);
+    if (m_current < 0) {
+        m_current = 0;
+        emit currentRowChanged(m_current);
+    }
+    return true;
+}
+
+void DataSet::fetchAll()
+{
+    while (fetchMore()) {
+    }
+}
+
+void DataSet::setCurrentRow(int row)
+{
+    requireActive();
+    if (m_view.empty())
+        return;
+    row = qBound(0, row, int(m_view.size()) - 1);
+    if (row == m_current)
+        return;
+    checkBrowseMode();
+    // the placeholder of a cancelled insert may have shifted the rows
+    row = qBound(0, row, int(m_view.size()) - 1);
+    m_current = row;
+    emit currentRowChanged(m_current);
+}
+
+void DataSet::first()
+{
+    setCurrentRow(0);
+}
+
+void DataSet::next()
+{
+    if (m_current + 1 >= rowCount())
+        fetchMore();
+    setCurrentRow(m_current + 1);
+}
+
+void DataSet::prior()
+{
+    setCurrentRow(m_current - 1);
+}
+
+void DataSet::last()
+{
+    fetchAll();
+    setCurrentRow(rowCount() - 1);
+}
+
+bool DataSet::locate(const QStringList &fields, const QVariantList &values)
+{
+    requireActive();
+    QList<int> indexes;
+    for (const QString &name : fields) {
+        const int index = fieldIndex(name);
+        if (index < 0)
+            throw Error(ErrorKind::Other, Texts::noSuchField().arg(name));
+        indexes.append(index);
+    }
+    int row = 0;
+    for (;;) {
+        for (; row < rowCount(); ++row) {
+            bool equal = true;
+            for (int i = 0; i < indexes.size() && equal; ++i)
+                equal = value(row, indexes[i]) == values.value(i);
+            if (equal) {
+                setCurrentRow(row);
+                return true;
+            }
+        }
+        if (!fetchMore())
+            return false;
+    }
+}
+
+void DataSet::reopenLocate()
+{
+    requireActive();
+    QStringList fields = m_keyFields;
+    if (fields.isEmpty() && fieldCount() > 0)
+        fields.append(m_fields.front().name);
+    QVariantList values;
+    if (!isEmpty()) {
+        for (const QString &name : std::as_const(fields))
+            values.append(value(name));
+    }
+    reopen();
+    if (!values.isEmpty())
+        locate(fields, values);
+}
+
+const QVariantList &DataSet::rowValues(int row) const
+{
+    const int source = m_view[size_t(row)];
+    if (isEditing() && source == m_editSource)
+        return m_buffer;
+    return m_rows[size_t(source)].values;
+}
+
+QVariant DataSet::value(int row, int field) const
+{
+    if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())
+        return QVariant();
+    const Field &f = m_fields[size_t(field)];
+    switch (f.role) {
+    case Field::Role::Data:
+        return rowValues(row).value(f.column);
+    case Field::Role::Lookup:
+        return lookupValue(f, rowValues(row));
+    case Field::Role::Calculated:
+        return f.calculate ? f.calculate(*this, row) : QVariant();
+    }
+    return QVariant();
+}
+
+QVariant DataSet::value(const QString &fieldName) const
+{
+    const int index = fieldIndex(fieldName);
+    if (index < 0)
+        throw Error(ErrorKind::Other, Texts::noSuchField().arg(fieldName));
+    return value(m_current, index);
+}
+
+QVariant DataSet::sourceValue(int sourceRow, int field) const
+{
+    if (sourceRow < 0 || sourceRow >= int(m_rows.size()) || field < 0 || field >= fieldCount())
+        return QVariant();
+    const Field &f = m_fields[size_t(field)];
+    const QVariantList &values = isEditing() && sourceRow == m_editSource
+                                     ? m_buffer
+                                     : m_rows[size_t(sourceRow)].values;
+    if (f.role == Field::Role::Data)
+        return values.value(f.column);
+    if (f.role == Field::Role::Lookup)
+        return lookupValue(f, values);
+    // a calculated field needs its view row
+    for (int row = 0; row < rowCount(); ++row) {
+        if (m_view[size_t(row)] == sourceRow)
+            return f.calculate ? f.calculate(*this, row) : QVariant();
+    }
+    return QVariant();
+}
+
+QString DataSet::displayText(int row, int field) const
+{
+    if (field < 0 || field >= fieldCount())
+        return QString();
+    return m_fields[size_t(field)].displayText(value(row, field));
+}
+
+QString DataSet::lookupKey(const QVariantList &keys)
+{
+    QStringList parts;
+    for (const QVariant &key : keys)
+        parts.append(key.metaType() == QMetaType::fromType<Decimal>()
+                         ? key.value<Decimal>().toString()
+                         : key.toString());
+    return parts.join(QChar(0x1f));
+}
+
+QVariant DataSet::lookupValue(const Field &field, const QVariantList &values) const
+{
+    DataSet *lookup = field.lookup.dataSet;
+    if (!lookup || !lookup->isActive())
+        return QVariant();
+    QVariantList keys;
+    for (const QString &name : field.lookup.keyFields) {
+        const int index = fieldIndex(name);
+        if (index < 0 || m_fields[size_t(index)].role != Field::Role::Data)
+            return QVariant();
+        keys.append(values.value(m_fields[size_t(index)].column));
+        if (!keys.last().isValid())
+            return QVariant();
+    }
+    LookupCache &cache = m_lookupCaches[field.name];
+    if (!cache.valid) {
+        cache.results.clear();
+        lookup->fetchAll();
+        const int result = lookup->fieldIndex(field.lookup.resultField);
+        QList<int> lookupKeys;
+        for (const QString &name : field.lookup.lookupKeyFields)
+            lookupKeys.append(lookup->fieldIndex(name));
+        for (int row = lookup->rowCount() - 1; row >= 0; --row) {
+            QVariantList rowKeys;
+            for (const int key : std::as_const(lookupKeys))
+                rowKeys.append(lookup->value(row, key));
+            cache.results.insert(lookupKey(rowKeys), lookup->value(row, result));
+        }
+        cache.valid = true;
+        if (!cache.watching) {
+            cache.watching = true;
+            const QString name = field.name;
+            auto invalidate = [this, name] { m_lookupCaches[name].valid = false; };
+            connect(lookup, &DataSet::resetDone, this, invalidate);
+            connect(lookup, &DataSet::rowsInserted, this, invalidate);
+            connect(lookup, &DataSet::rowsRemoved, this, invalidate);
+            connect(lookup, &DataSet::rowDataChanged, this, invalidate);
+        }
+    }
+    return cache.results.value(lookupKey(keys));
+}
+
+} // namespace Db

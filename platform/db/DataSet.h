@@ -1,0 +1,306 @@
+#pragma once
+
+#include "Field.h"
+#include "Query.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Db {
+
+class Database;
+class Transaction;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+enum class GeneratorTiming { OnNewRecord, BeforePost };
+
+// A named row filter added to the select statement when switched on.
+struct Condition
+{
+    QString name;
+    QString filter;
+    bool enabled = false;
+
+    // A name holding "$" is bound to a database role and never offered to the user.
+    bool isRoleCondition() const { return name.contains(QLatin1Char('$')); }
+    // The radio group from the up to three digits after "|"; 0 without "|". Throws
+    // Db::Error (Conversion) when they are not a number.
+    int radioGroup() const;
+    // The name without its "|" group suffix.
+    QString caption() const;
+};
+
+struct SortKey
+{
+    int field = -1;
+    bool ascending = true;
+};
+
+// The rows of one select statement with their editing: the dataset of a register window.
+//
+// Rows are fetched lazily, a page at a time, and kept in memory; local sorting and filtering
+// work on the fetched rows. Inserts, updates and deletes run the statements given or those
+// generated from the update table and key fields; with auto-commit each is followed by a
+// commit retaining of the transaction. A failed post throws Db::Error and leaves the dataset
+// in its edit or insert state with every value as it was. Parameters of the statements:
+// ":NAME" the field's value (or the master's field of that name), ":OLD_NAME" the value
+// before the edit, ":MAS_NAME" the master's field, others as set by setParameter().
+//
+// Row numbers are positions in the current (sorted, filtered) view, 0-based.
+class DataSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    DataSet(Database &database, Transaction &transaction, QObject *parent = nullptr);
+    ~DataSet() override;
+
+    Database &database() const { return *m_database; }
+    Transaction &transaction() const { return *m_transaction; }
+
+    // Statements. Changing the select statement closes the dataset.
+    void setSelectSql(const QString &sql);
+    const QString &selectSql() const { return m_selectSql; }
+    void setRefreshSql(const QString &sql) { m_refreshSql = sql; }
+    void setInsertSql(const QString &sql) { m_insertSql = sql; }
+    void setUpdateSql(const QString &sql) { m_updateSql = sql; }
+    void setDeleteSql(const QString &sql) { m_deleteSql = sql; }
+    const QString &refreshSql() const { return m_refreshSql; }
+    const QString &insertSql() const { return m_insertSql; }
+    const QString &updateSql() const { return m_updateSql; }
+    const QString &deleteSql() const { return m_deleteSql; }
+    // The table missing statements are generated for, and its key fields ("A;B").
+    void setUpdateTable(const QString &table);
+    const QString &updateTable() const { return m_updateTable; }
+    void setKeyFields(const QString &fields);
+    const QStringList &keyFields() const { return m_keyFields; }
+    // Generated updates write only the columns the user changed.
+    void setUpdateChangedFieldsOnly(bool on) { m_changedOnly = on; }
+    void setAutoCommit(bool on) { m_autoCommit = on; }
+    bool autoCommit() const { return m_autoCommit; }
+    // NOT NULL columns of the update table become required fields.
+    void setRequiredFromMetadata(bool on) { m_requiredFromMetadata = on; }
+    void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
+    void setTag(int tag) { m_tag = tag; }
+    int tag() const { return m_tag; }
+
+    void setParameter(const QString &name, const QVariant &value);
+    QVariant parameter(const QString &name) const;
+
+    void declareField(const FieldDeclaration &declaration);
+    void setGenerator(const QString &field, const QString &generator, GeneratorTiming timing);
+
+    // Master-detail: the dataset follows `master`'s current row and is reopened when it
+    // changes. Not owned.
+    void setMaster(DataSet *master);
+    DataSet *master() const { return m_master; }
+
+    // Fields, known once the dataset has been opened (or prepared).
+    void prepare();
+    int fieldCount() const { return int(m_fields.size()); }
+    const Field &field(int index) const { return m_fields[size_t(index)]; }
+    Field &field(int index) { return m_fields[size_t(index)]; }
+    int fieldIndex(const QString &name) const; // case-blind, -1 if none
+    const Field *findField(const QString &name) const;
+
+    // Conditions.
+    void addCondition(const QString &name, const QString &filter, bool enabled = false);
+    const QList<Condition> &conditions() const { return m_conditions; }
+    Condition *findCondition(const QString &name); // case-blind
+    void setConditionEnabled(const QString &name, bool enabled);
+    // Switches a condition to its opposite state; switching on a member of a radio group
+    // switches the group's others off.
+    void toggleCondition(const QString &name);
+    // Reopens the dataset with the switched-on conditions added to its select statement.
+    void applyConditions();
+    QString effectiveSelectSql() const;
+
+    // Life and position.
+    DataSetState state() const { return m_state; }
+    bool isActive() const { return m_state != DataSetState::Inactive; }
+    bool isEditing() const
+    {
+        return m_state == DataSetState::Edit || m_state == DataSetState::Insert;
+    }
+    void open();
+    void close();
+    void reopen();
+    bool isEmpty() const { return m_view.empty(); }
+    int rowCount() const { return int(m_view.size()); }
+    bool isAllFetched() const { return m_allFetched; }
+    bool fetchMore(); // one more page; false when everything is fetched
+    void fetchAll();
+    int currentRow() const { return m_current; }
+    int recNo() const { return m_current + 1; }
+    // Moves the current row; a pending change is posted first (cancelled when nothing was
+    // changed). Throws when that post fails; the position then stays.
+    void setCurrentRow(int row);
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool locate(const QStringList &fields, const QVariantList &values);
+    // Closes and reopens, then returns to the row with the same key values (the key fields,
+    // else the first field).
+    void reopenLocate();
+
+    // Values; while editing, the current row shows the edited values.
+    QVariant value(int row, int field) const;
+    QVariant value(const QString &fieldName) const; // the current row
+    QString displayText(int row, int field) const;
+    QVariant oldValue(int field) const; // before the edit
+
+    // Editing.
+    bool canModify() const;
+    void edit();
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void deleteRecord();
+    // Sets a field of the current row, entering edit state from browsing; look-up fields
+    // take the shown value and write their key fields.
+    void setValue(int field, const QVariant &value);
+    void setValue(const QString &fieldName, const QVariant &value);
+    // Sets a field from typed text; throws Db::Error (Conversion) naming the field.
+    void setText(int field, const QString &text);
+    bool isModified() const;
+    bool isFieldModified(int field) const;
+    void checkBrowseMode(); // posts a modified pending change, cancels an untouched one
+    // A new unposted row holding every data field of the current row.
+    void cloneCurrent();
+    // Clears the key fields of the row being edited; keys fed by a generator when a row
+    // starts take a new value.
+    void clearKeyFields();
+    // Reads the current row again from the database.
+    void refreshRecord();
+
+    // Local sorting and filtering of the fetched rows (everything is fetched first).
+    void sortLocal(const QList<SortKey> &keys);
+    const QList<SortKey> &localSort() const { return m_sortKeys; }
+    using RowFilter = std::function<bool(const DataSet &, int sourceRow)>;
+    void setLocalFilter(RowFilter filter);
+    bool isLocallyFiltered() const { return bool(m_filter); }
+    // A value by source row (fetch order), for filters.
+    QVariant sourceValue(int sourceRow, int field) const;
+
+    // Sum of a numeric field over the view, exact; fetches everything first.
+    QVariant sum(int field);
+
+signals:
+    void stateChanged(Db::DataSetState state);
+    void currentRowChanged(int row);
+    void rowDataChanged(int row);
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsInserted(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
+    void rowsRemoved(int first, int last);
+    void aboutToReset();
+    void resetDone();
+    void posted();
+    void recordDeleted();
+    void opened();
+    void closed();
+
+private:
+    struct Row
+    {
+        QVariantList values;
+    };
+    struct Generator
+    {
+        QString field;
+        QString name;
+        GeneratorTiming timing;
+    };
+
+    void buildFields(const QList<ColumnInfo> &columns);
+    void bindSelectParameters(Query &query) const;
+    QVariant parameterValue(const QString &name, const QVariantList *newValues,
+                            const QVariantList *oldValues) const;
+    void bindModifyParameters(Query &query, const QVariantList &newValues,
+                              const QVariantList &oldValues) const;
+    void readRow(Query &query, QVariantList &values) const;
+    int fetchRows(int count);
+    void requireActive() const;
+    void requireEditing() const;
+    void startRow(int viewPosition);
+    void applyDefaults();
+    void takeGenerators(GeneratorTiming timing);
+    void checkRequired() const;
+    void postInsert();
+    void postUpdate();
+    void commitChange();
+    void refreshValues(QVariantList &values);
+    QString generatedInsert() const;
+    QString generatedUpdate(const QVariantList &newValues, const QVariantList &oldValues) const;
+    QString generatedDelete() const;
+    QString generatedRefresh() const;
+    QString generatedKeyFilter() const;
+    void takeRefreshedRow(const Query &query, QVariantList &values) const;
+    QStringList writableColumns() const;
+    void fillFromMaster();
+    void masterChanged();
+    void setState(DataSetState state);
+    void rebuildView();
+    void resetView(const std::function<void()> &change);
+    QVariant lookupValue(const Field &field, const QVariantList &values) const;
+    static QString lookupKey(const QVariantList &keys);
+    const QVariantList &rowValues(int row) const;
+    void removeSourceRow(int sourceRow);
+
+    Database *m_database;       // not owned
+    Transaction *m_transaction; // not owned
+    QString m_selectSql;
+    QString m_refreshSql;
+    QString m_insertSql;
+    QString m_updateSql;
+    QString m_deleteSql;
+    QString m_updateTable;
+    QStringList m_keyFields;
+    mutable QStringList m_writableColumns;
+    bool m_changedOnly = false;
+    bool m_autoCommit = false;
+    bool m_requiredFromMetadata = false;
+    int m_pageSize = 200;
+    int m_tag = 0;
+    QHash<QString, QVariant> m_parameters;
+    QList<FieldDeclaration> m_declarations;
+    QList<Generator> m_generators;
+    QList<Condition> m_conditions;
+    DataSet *m_master = nullptr;
+    QMetaObject::Connection m_masterConnections[3];
+
+    struct LookupCache
+    {
+        QHash<QString, QVariant> results; // joined key values -> shown value
+        bool valid = false;
+        bool watching = false;
+    };
+    mutable QHash<QString, LookupCache> m_lookupCaches; // by look-up field name
+
+    std::vector<Field> m_fields;
+    QHash<QString, int> m_fieldIndex;
+    bool m_prepared = false;
+    std::unique_ptr<Query> m_select;
+    DataSetState m_state = DataSetState::Inactive;
+    std::vector<Row> m_rows;   // fetch order, posted inserts at the end
+    std::vector<int> m_view;   // source rows in display order
+    bool m_allFetched = true;
+    int m_current = -1;
+    QList<SortKey> m_sortKeys;
+    RowFilter m_filter;
+
+    // the row being edited or inserted
+    QVariantList m_buffer;
+    QVariantList m_old;
+    std::vector<bool> m_modified;
+    int m_editSource = -1; // source row of the edit; for an insert, the placeholder row
+};
+
+} // namespace Db

@@ -1,0 +1,612 @@
+// Editing a dataset: edit, insert, post, cancel, delete, refresh and the generated statements.
+
+#include "DataSet.h"
+
+#include "Database.h"
+#include "DbTexts.h"
+#include "Error.h"
+#include "SqlText.h"
+#include "Transaction.h"
+
+#include <QDate>
+
+namespace Db {
+
+bool DataSet::canModify() const
+{
+    return isActive()
+           && (!m_insertSql.isEmpty() || !m_updateSql.isEmpty() || !m_deleteSql.isEmpty()
+               || !m_updateTable.isEmpty());
+}
+
+void DataSet::requireEditing() const
+{
+    if (!isEditing())
+        throw Error(ErrorKind::Other, Texts::notEditing());
+}
+
+void DataSet::setState(DataSetState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void DataSet::edit()
+{
+    requireActive();
+    if (isEditing())
+        return;
+    if (m_view.empty())
+        throw Error(ErrorKind::Other, Texts::emptyDataSet());
+    m_editSource = m_view[size_t(m_current)];
+    m_buffer = m_rows[size_t(m_editSource)].values;
+    m_old = m_buffer;
+    m_modified.assign(m_fields.size(), false);
+    setState(DataSetState::Edit);
+}
+
+void DataSet::insert()
+{
+    requireActive();
+    checkBrowseMode();
+    startRow(m_current < 0 ? 0 : m_current);
+}
+
+void DataSet::append()
+{
+    requireActive();
+    checkBrowseMode();
+    fetchAll();
+    startRow(rowCount());
+}
+
+// A new row placed at `viewPosition`, shown at once and kept as a placeholder until posted.
+void DataSet::startRow(int viewPosition)
+{
+    const int columns = m_select ? m_select->columnCount() : 0;
+    Row placeholder;
+    for (int i = 0; i < columns; ++i)
+        placeholder.values.append(QVariant());
+    m_rows.push_back(placeholder);
+    m_editSource = int(m_rows.size()) - 1;
+    m_buffer = placeholder.values;
+    m_old = m_buffer;
+    m_modified.assign(m_fields.size(), false);
+    emit rowsAboutToBeInserted(viewPosition, viewPosition);
+    m_view.insert(m_view.begin() + viewPosition, m_editSource);
+    m_state = DataSetState::Insert;
+    emit rowsInserted(viewPosition, viewPosition);
+    m_current = viewPosition;
+    fillFromMaster();
+    applyDefaults();
+    takeGenerators(GeneratorTiming::OnNewRecord);
+    emit stateChanged(m_state);
+    emit currentRowChanged(m_current);
+}
+
+void DataSet::applyDefaults()
+{
+    for (const Field &field : m_fields) {
+        if (field.role != Field::Role::Data || m_buffer.value(field.column).isValid())
+            continue;
+        if (field.defaultToday)
+            m_buffer[field.column] = field.convert(QDate::currentDate());
+        else if (field.defaultValue.isValid())
+            m_buffer[field.column] = field.convert(field.defaultValue);
+    }
+}
+
+// A new detail row takes the master's values into the columns its select compares them with.
+void DataSet::fillFromMaster()
+{
+    if (!m_master)
+        return;
+    const QString masterPrefix = QLatin1String(MasterPrefix);
+    for (const SqlText::Comparison &comparison : SqlText::parameterComparisons(m_selectSql)) {
+        QString masterField = comparison.parameter;
+        if (masterField.startsWith(masterPrefix) && m_master->fieldIndex(masterField) < 0)
+            masterField = masterField.mid(masterPrefix.size());
+        const int source = m_master->fieldIndex(masterField);
+        const int target = fieldIndex(comparison.column);
+        if (source < 0 || target < 0 || m_fields[size_t(target)].role != Field::Role::Data)
+            continue;
+        if (m_parameters.contains(comparison.parameter))
+            continue; // set by the window, not taken from the master
+        const QVariant value = m_master->isEmpty()
+                                   ? QVariant()
+                                   : m_master->value(m_master->currentRow(), source);
+        m_buffer[m_fields[size_t(target)].column] = m_fields[size_t(target)].convert(value);
+    }
+}
+
+void DataSet::takeGenerators(GeneratorTiming timing)
+{
+    for (const Generator &generator : std::as_const(m_generators)) {
+        if (generator.timing != timing)
+            continue;
+        const int index = fieldIndex(generator.field);
+        if (index < 0 || m_fields[size_t(index)].role != Field::Role::Data)
+            continue;
+        QVariant &slot = m_buffer[m_fields[size_t(index)].column];
+        if (timing == GeneratorTiming::BeforePost && slot.isValid())
+            continue; // kept from an earlier attempt, or typed
+        slot = m_fields[size_t(index)].convert(
+            m_database->queryValue(SqlText::nextGeneratorValue(generator.name)));
+    }
+}
+
+void DataSet::setValue(int field, const QVariant &value)
+{
+    requireActive();
+    if (field < 0 || field >= fieldCount())
+        throw Error(ErrorKind::Other, Texts::noSuchField().arg(field));
+    const Field &f = m_fields[size_t(field)];
+    if (f.readOnly || f.role == Field::Role::Calculated)
+        throw Error(ErrorKind::Other, Texts::readOnlyField().arg(f.messageLabel()));
+    if (f.role == Field::Role::Lookup) {
+        // the shown value picks the look-up row; its keys go into the key fields
+        DataSet *lookup = f.lookup.dataSet;
+        if (!lookup)
+            return;
+        lookup->fetchAll();
+        const int result = lookup->fieldIndex(f.lookup.resultField);
+        int found = -1;
+        if (value.isValid() && !value.isNull()) {
+            for (int row = 0; row < lookup->rowCount() && found < 0; ++row) {
+                if (lookup->value(row, result) == value)
+                    found = row;
+            }
+            if (found < 0)
+                throw Error(ErrorKind::Conversion,
+                            Texts::lookupValueMissing().arg(value.toString(), f.messageLabel()));
+        }
+        for (int i = 0; i < f.lookup.keyFields.size(); ++i) {
+            const int key = lookup->fieldIndex(f.lookup.lookupKeyFields.value(i));
+            setValue(fieldIndex(f.lookup.keyFields[i]),
+                     found < 0 ? QVariant() : lookup->value(found, key));
+        }
+        return;
+    }
+    const QVariant converted = f.convert(value);
+    if (!isEditing())
+        edit();
+    const int row = m_current;
+    if (m_buffer[f.column] == converted && m_buffer[f.column].isValid() == converted.isValid())
+        return;
+    m_buffer[f.column] = converted;
+    m_modified[size_t(field)] = true;
+    emit rowDataChanged(row);
+}
+
+void DataSet::setValue(const QString &fieldName, const QVariant &value)
+{
+    const int index = fieldIndex(fieldName);
+    if (index < 0)
+        throw Error(ErrorKind::Other, Texts::noSuchField().arg(fieldName));
+    setValue(index, value);
+}
+
+void DataSet::setText(int field, const QString &text)
+{
+    if (field < 0 || field >= fieldCount())
+        throw Error(ErrorKind::Other, Texts::noSuchField().arg(field));
+    const Field &f = m_fields[size_t(field)];
+    if (f.role == Field::Role::Lookup)
+        setValue(field, text.isEmpty() ? QVariant() : QVariant(text));
+    else
+        setValue(field, f.fromText(text));
+}
+
+QVariant DataSet::oldValue(int field) const
+{
+    if (field < 0 || field >= fieldCount() || m_fields[size_t(field)].role != Field::Role::Data)
+        return QVariant();
+    const int column = m_fields[size_t(field)].column;
+    if (isEditing())
+        return m_old.value(column);
+    return isEmpty() ? QVariant() : rowValues(m_current).value(column);
+}
+
+bool DataSet::isModified() const
+{
+    if (m_state == DataSetState::Insert)
+        return true;
+    for (const bool modified : m_modified) {
+        if (modified)
+            return true;
+    }
+    return false;
+}
+
+bool DataSet::isFieldModified(int field) const
+{
+    return isEditing() && field >= 0 && size_t(field) < m_modified.size() && m_modified[size_t(field)];
+}
+
+void DataSet::checkBrowseMode()
+{
+    if (!isEditing())
+        return;
+    const bool touched = m_state == DataSetState::Insert
+                             ? std::find(m_modified.begin(), m_modified.end(), true) != m_modified.end()
+                             : isModified();
+    if (touched)
+        post();
+    else
+        cancel();
+}
+
+void DataSet::checkRequired() const
+{
+    for (const Field &field : m_fields) {
+        if (!field.required)
+            continue;
+        QVariant value;
+        if (field.role == Field::Role::Data)
+            value = m_buffer.value(field.column);
+        else if (field.role == Field::Role::Lookup)
+            value = lookupValue(field, m_buffer);
+        else
+            continue;
+        const bool empty = !value.isValid() || value.isNull()
+                           || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+        if (empty)
+            throw Error(ErrorKind::NotValid, Texts::fieldRequired().arg(field.messageLabel()));
+    }
+}
+
+void DataSet::post()
+{
+    requireEditing();
+    takeGenerators(GeneratorTiming::BeforePost);
+    checkRequired();
+    if (m_state == DataSetState::Insert)
+        postInsert();
+    else
+        postUpdate();
+}
+
+void DataSet::commitChange()
+{
+    if (!m_autoCommit)
+        return;
+    try {
+        m_transaction->commitRetaining();
+    } catch (const Error &) {
+        // what this change wrote must not stay behind in the shared transaction
+        try {
+            m_transaction->rollbackRetaining();
+        } catch (const Error &) {
+        }
+        throw;
+    }
+}
+
+void DataSet::bindModifyParameters(Query &query, const QVariantList &newValues,
+                                   const QVariantList &oldValues) const
+{
+    for (const QString &name : query.parameterNames())
+        query.setParameter(name, parameterValue(name, &newValues, &oldValues));
+}
+
+void DataSet::postInsert()
+{
+    QString sql = m_insertSql.isEmpty() ? generatedInsert() : m_insertSql;
+    if (sql.isEmpty())
+        throw Error(ErrorKind::Other, Texts::noStatementFor().arg(QStringLiteral("insert")));
+    // keys the database assigns come back at once
+    QStringList returned;
+    if (!SqlText::hasReturning(sql)) {
+        for (const QString &key : std::as_const(m_keyFields)) {
+            const Field *field = findField(key);
+            if (field && field->role == Field::Role::Data && SqlText::isIdentifier(field->origin)
+                && writableColumns().contains(field->origin))
+                returned.append(field->origin);
+        }
+        if (!returned.isEmpty())
+            sql += QLatin1String(" returning ") + returned.join(QLatin1String(", "));
+    }
+    QVariantList values = m_buffer;
+    Query query(*m_database, *m_transaction);
+    query.setSql(sql);
+    bindModifyParameters(query, values, m_old);
+    query.execute();
+    if (query.hasRow()) {
+        for (int i = 0; i < query.columnCount(); ++i) {
+            const int index = fieldIndex(query.columns()[i].alias);
+            if (index >= 0 && m_fields[size_t(index)].role == Field::Role::Data)
+                values[m_fields[size_t(index)].column] = query.value(i);
+        }
+    }
+    commitChange();
+    refreshValues(values);
+    m_rows[size_t(m_editSource)].values = values;
+    const int row = m_current;
+    m_buffer.clear();
+    m_old.clear();
+    m_editSource = -1;
+    setState(DataSetState::Browse);
+    emit rowDataChanged(row);
+    emit posted();
+}
+
+void DataSet::postUpdate()
+{
+    if (!isModified()) {
+        cancel();
+        return;
+    }
+    const QString sql = m_updateSql.isEmpty() ? generatedUpdate(m_buffer, m_old) : m_updateSql;
+    if (sql.isEmpty())
+        throw Error(ErrorKind::Other, Texts::noStatementFor().arg(QStringLiteral("update")));
+    QVariantList values = m_buffer;
+    Query query(*m_database, *m_transaction);
+    query.setSql(sql);
+    bindModifyParameters(query, values, m_old);
+    query.execute();
+    commitChange();
+    refreshValues(values);
+    m_rows[size_t(m_editSource)].values = values;
+    const int row = m_current;
+    m_buffer.clear();
+    m_old.clear();
+    m_editSource = -1;
+    setState(DataSetState::Browse);
+    emit rowDataChanged(row);
+    emit posted();
+}
+
+// Reads the posted row back (triggers, computed columns, joined values); a row the refresh
+// no longer finds keeps what was posted.
+void DataSet::refreshValues(QVariantList &values)
+{
+    const QString sql = m_refreshSql.isEmpty() ? generatedRefresh() : m_refreshSql;
+    if (sql.isEmpty())
+        return;
+    Query query(*m_database, *m_transaction);
+    query.setSql(sql);
+    // after a post the row's key is what was just written
+    for (const QString &name : query.parameterNames())
+        query.setParameter(name, parameterValue(name, &values, &values));
+    query.execute();
+    if (query.next())
+        takeRefreshedRow(query, values);
+    query.close();
+}
+
+// Columns of a refresh statement go to the fields of the same name.
+void DataSet::takeRefreshedRow(const Query &query, QVariantList &values) const
+{
+    for (int i = 0; i < query.columnCount(); ++i) {
+        const int index = fieldIndex(query.columns()[i].alias);
+        if (index >= 0 && m_fields[size_t(index)].role == Field::Role::Data)
+            values[m_fields[size_t(index)].column] = query.value(i);
+    }
+}
+
+void DataSet::cancel()
+{
+    if (!isEditing())
+        return;
+    const int row = m_current;
+    if (m_state == DataSetState::Insert) {
+        const int source = m_editSource;
+        m_editSource = -1;
+        m_buffer.clear();
+        m_old.clear();
+        m_state = DataSetState::Browse;
+        removeSourceRow(source);
+        emit stateChanged(m_state);
+        return;
+    }
+    m_buffer.clear();
+    m_old.clear();
+    m_editSource = -1;
+    setState(DataSetState::Browse);
+    emit rowDataChanged(row);
+}
+
+void DataSet::deleteRecord()
+{
+    requireActive();
+    if (m_state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (isEditing())
+        cancel();
+    if (m_view.empty())
+        throw Error(ErrorKind::Other, Texts::emptyDataSet());
+    const QString sql = m_deleteSql.isEmpty() ? generatedDelete() : m_deleteSql;
+    if (sql.isEmpty())
+        throw Error(ErrorKind::Other, Texts::noStatementFor().arg(QStringLiteral("delete")));
+    const int source = m_view[size_t(m_current)];
+    const QVariantList values = m_rows[size_t(source)].values;
+    Query query(*m_database, *m_transaction);
+    query.setSql(sql);
+    bindModifyParameters(query, values, values);
+    query.execute();
+    commitChange();
+    removeSourceRow(source);
+    emit recordDeleted();
+}
+
+void DataSet::removeSourceRow(int source)
+{
+    const auto position = std::find(m_view.begin(), m_view.end(), source);
+    if (position != m_view.end()) {
+        const int row = int(position - m_view.begin());
+        emit rowsAboutToBeRemoved(row, row);
+        m_view.erase(position);
+        for (int &index : m_view) {
+            if (index > source)
+                --index;
+        }
+        m_rows.erase(m_rows.begin() + source);
+        emit rowsRemoved(row, row);
+    } else {
+        m_rows.erase(m_rows.begin() + source);
+        for (int &index : m_view) {
+            if (index > source)
+                --index;
+        }
+    }
+    const int current = m_view.empty() ? -1 : qBound(0, m_current, int(m_view.size()) - 1);
+    m_current = current;
+    emit currentRowChanged(m_current);
+}
+
+void DataSet::cloneCurrent()
+{
+    requireActive();
+    if (m_view.empty()) {
+        insert();
+        return;
+    }
+    checkBrowseMode();
+    const QVariantList copied = rowValues(m_current);
+    insert();
+    for (const Field &field : m_fields) {
+        if (field.role != Field::Role::Data)
+            continue;
+        m_buffer[field.column] = copied.value(field.column);
+        m_modified[size_t(fieldIndex(field.name))] = true;
+    }
+    emit rowDataChanged(m_current);
+}
+
+void DataSet::clearKeyFields()
+{
+    requireEditing();
+    for (const QString &key : std::as_const(m_keyFields)) {
+        const int index = fieldIndex(key);
+        if (index >= 0 && m_fields[size_t(index)].role == Field::Role::Data)
+            m_buffer[m_fields[size_t(index)].column] = QVariant();
+    }
+    if (m_state == DataSetState::Insert)
+        takeGenerators(GeneratorTiming::OnNewRecord);
+    emit rowDataChanged(m_current);
+}
+
+void DataSet::refreshRecord()
+{
+    requireActive();
+    if (m_view.empty())
+        return;
+    checkBrowseMode();
+    const int source = m_view[size_t(m_current)];
+    const QString sql = m_refreshSql.isEmpty() ? generatedRefresh() : m_refreshSql;
+    if (sql.isEmpty())
+        return;
+    QVariantList &values = m_rows[size_t(source)].values;
+    Query query(*m_database, *m_transaction);
+    query.setSql(sql);
+    for (const QString &name : query.parameterNames())
+        query.setParameter(name, parameterValue(name, &values, &values));
+    query.execute();
+    if (!query.next()) {
+        query.close();
+        // deleted by someone else: the row goes
+        removeSourceRow(source);
+        return;
+    }
+    takeRefreshedRow(query, values);
+    query.close();
+    emit rowDataChanged(m_current);
+}
+
+// The columns of the update table that can be written (not computed), from the catalogue.
+QStringList DataSet::writableColumns() const
+{
+    if (!m_writableColumns.isEmpty() || m_updateTable.isEmpty())
+        return m_writableColumns;
+    Transaction transaction(*m_database, {QStringLiteral("read"), QStringLiteral("read_committed"),
+                                          QStringLiteral("rec_version")});
+    Query query(*m_database, transaction);
+    query.setSql(QStringLiteral(
+        "select trim(rf.rdb$field_name) from rdb$relation_fields rf join rdb$fields f "
+        "on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = ? "
+        "and f.rdb$computed_blr is null order by rf.rdb$field_position"));
+    query.setParameters({m_updateTable.toUpper()});
+    query.execute();
+    while (query.next())
+        m_writableColumns.append(query.value(0).toString());
+    query.close();
+    transaction.commit();
+    return m_writableColumns;
+}
+
+QString DataSet::generatedInsert() const
+{
+    if (!SqlText::isIdentifier(m_updateTable))
+        return QString();
+    const QStringList writable = writableColumns();
+    QStringList columns;
+    QStringList values;
+    for (const Field &field : m_fields) {
+        if (field.role != Field::Role::Data || field.readOnly
+            || field.relation.compare(m_updateTable, Qt::CaseInsensitive) != 0
+            || !writable.contains(field.origin) || columns.contains(field.origin))
+            continue;
+        columns.append(field.origin);
+        values.append(QLatin1Char(':') + field.name);
+    }
+    if (columns.isEmpty())
+        return QString();
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(m_updateTable, columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
+}
+
+QString DataSet::generatedUpdate(const QVariantList &newValues, const QVariantList &oldValues) const
+{
+    if (!SqlText::isIdentifier(m_updateTable) || m_keyFields.isEmpty())
+        return QString();
+    const QStringList writable = writableColumns();
+    QStringList assignments;
+    for (const Field &field : m_fields) {
+        if (field.role != Field::Role::Data || field.readOnly
+            || field.relation.compare(m_updateTable, Qt::CaseInsensitive) != 0
+            || !writable.contains(field.origin))
+            continue;
+        if (m_changedOnly && newValues.value(field.column) == oldValues.value(field.column)
+            && newValues.value(field.column).isValid() == oldValues.value(field.column).isValid())
+            continue;
+        assignments.append(field.origin + QLatin1String(" = :") + field.name);
+    }
+    if (assignments.isEmpty())
+        return QString();
+    return QStringLiteral("update %1 set %2 where %3")
+        .arg(m_updateTable, assignments.join(QLatin1String(", ")), generatedKeyFilter());
+}
+
+QString DataSet::generatedKeyFilter() const
+{
+    QStringList parts;
+    for (const QString &key : m_keyFields) {
+        const Field *field = findField(key);
+        const QString column = field ? field->origin : key;
+        if (!SqlText::isIdentifier(column))
+            return QString();
+        // unqualified: the select may give the table an alias
+        parts.append(column + QLatin1String(" = :OLD_") + key);
+    }
+    return parts.join(QLatin1String(" and "));
+}
+
+QString DataSet::generatedDelete() const
+{
+    if (!SqlText::isIdentifier(m_updateTable) || m_keyFields.isEmpty())
+        return QString();
+    return QStringLiteral("delete from %1 where %2").arg(m_updateTable, generatedKeyFilter());
+}
+
+QString DataSet::generatedRefresh() const
+{
+    if (!SqlText::isIdentifier(m_updateTable) || m_keyFields.isEmpty())
+        return QString();
+    return SqlText::addFilters(SqlText::withoutOrderBy(m_selectSql), {generatedKeyFilter()});
+}
+
+} // namespace Db

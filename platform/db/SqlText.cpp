@@ -1,0 +1,196 @@
+#include "SqlText.h"
+
+#include "DbTexts.h"
+#include "Error.h"
+
+#include <QRegularExpression>
+
+namespace Db::SqlText {
+
+namespace {
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Calls visit(position, word) for every word at nesting level 0 outside literals and
+// comments; stops when visit returns false.
+template<typename Visit>
+void topLevelWords(const QString &sql, Visit visit)
+{
+    int depth = 0;
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const QChar c = sql.at(i);
+        const QChar next = i + 1 < sql.size() ? sql.at(i + 1) : QChar();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            for (++i; i < sql.size(); ++i) {
+                if (sql.at(i) == c) {
+                    if (i + 1 < sql.size() && sql.at(i + 1) == c)
+                        ++i;
+                    else
+                        break;
+                }
+            }
+            ++i;
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? sql.size() : end + 1;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? sql.size() : end + 2;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+            ++i;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+            ++i;
+        } else if (isWordChar(c)) {
+            const qsizetype start = i;
+            while (i < sql.size() && isWordChar(sql.at(i)))
+                ++i;
+            // a number glued to a word ("=3and") ends where the letters start
+            qsizetype wordStart = start;
+            while (wordStart < i && sql.at(wordStart).isDigit())
+                ++wordStart;
+            if (depth == 0 && wordStart < i
+                && !visit(wordStart, sql.mid(wordStart, i - wordStart).toUpper()))
+                return;
+        } else {
+            ++i;
+        }
+    }
+}
+
+// The next top-level word after position, upper case, or empty.
+QString wordAfter(const QString &sql, qsizetype position)
+{
+    QString found;
+    topLevelWords(sql, [&](qsizetype at, const QString &word) {
+        if (at <= position)
+            return true;
+        found = word;
+        return false;
+    });
+    return found;
+}
+
+} // namespace
+
+SelectClauses selectClauses(const QString &sql)
+{
+    SelectClauses clauses;
+    bool afterFrom = false;
+    topLevelWords(sql, [&](qsizetype at, const QString &word) {
+        if (word == QLatin1String("FROM")) {
+            afterFrom = true;
+        } else if (!afterFrom) {
+            return true;
+        } else if (word == QLatin1String("WHERE") && clauses.where < 0 && clauses.tail < 0) {
+            clauses.where = at;
+        } else if (clauses.tail < 0
+                   && (((word == QLatin1String("GROUP") || word == QLatin1String("ORDER"))
+                        && wordAfter(sql, at) == QLatin1String("BY"))
+                       || word == QLatin1String("HAVING") || word == QLatin1String("PLAN")
+                       || word == QLatin1String("ROWS") || word == QLatin1String("UNION")
+                       || (word == QLatin1String("FOR")
+                           && wordAfter(sql, at) == QLatin1String("UPDATE"))
+                       || (word == QLatin1String("WITH")
+                           && wordAfter(sql, at) == QLatin1String("LOCK")))) {
+            clauses.tail = at;
+        }
+        if (word == QLatin1String("ORDER") && clauses.orderBy < 0
+            && wordAfter(sql, at) == QLatin1String("BY"))
+            clauses.orderBy = at;
+        return true;
+    });
+    return clauses;
+}
+
+QString addFilters(const QString &sql, const QStringList &filters)
+{
+    if (filters.isEmpty())
+        return sql;
+    QStringList parts;
+    for (const QString &filter : filters)
+        parts.append(QLatin1Char('(') + filter + QLatin1Char(')'));
+    const QString added = parts.join(QLatin1String(" and "));
+    const SelectClauses clauses = selectClauses(sql);
+    const qsizetype end = clauses.tail < 0 ? sql.size() : clauses.tail;
+    if (clauses.where >= 0) {
+        const qsizetype start = clauses.where + 5;
+        const QString existing = sql.mid(start, end - start).trimmed();
+        return sql.left(start) + QLatin1String(" (") + existing + QLatin1String(") and ") + added
+               + (clauses.tail < 0 ? QString() : QLatin1Char(' ') + sql.mid(end));
+    }
+    QString head = sql.left(end);
+    while (head.endsWith(QLatin1Char(' ')) || head.endsWith(QLatin1Char('\n')))
+        head.chop(1);
+    // a line comment at the end would swallow what follows on its line
+    const QString separator = head.contains(QLatin1String("--")) ? QStringLiteral("\n")
+                                                                 : QStringLiteral(" ");
+    return head + separator + QLatin1String("where ") + added
+           + (clauses.tail < 0 ? QString() : QLatin1Char(' ') + sql.mid(end));
+}
+
+QString withoutOrderBy(const QString &sql)
+{
+    const SelectClauses clauses = selectClauses(sql);
+    if (clauses.orderBy < 0)
+        return sql;
+    // ORDER BY runs to the end or to ROWS / FOR UPDATE / WITH LOCK, which stay
+    qsizetype end = sql.size();
+    topLevelWords(sql, [&](qsizetype at, const QString &word) {
+        if (at > clauses.orderBy
+            && (word == QLatin1String("ROWS") || word == QLatin1String("FOR")
+                || word == QLatin1String("WITH"))) {
+            end = at;
+            return false;
+        }
+        return true;
+    });
+    return (sql.left(clauses.orderBy).trimmed() + QLatin1Char(' ') + sql.mid(end)).trimmed();
+}
+
+bool hasReturning(const QString &sql)
+{
+    bool found = false;
+    topLevelWords(sql, [&](qsizetype, const QString &word) {
+        found = word == QLatin1String("RETURNING");
+        return !found;
+    });
+    return found;
+}
+
+QList<Comparison> parameterComparisons(const QString &sql)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "([A-Za-z_][A-Za-z0-9_$]*(?:\\.[A-Za-z_][A-Za-z0-9_$]*)?)\\s*=\\s*[:?]([A-Za-z_][A-Za-z0-9_$]*)"));
+    QList<Comparison> comparisons;
+    auto it = pattern.globalMatch(sql);
+    while (it.hasNext()) {
+        const auto match = it.next();
+        QString column = match.captured(1).toUpper();
+        const qsizetype dot = column.indexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            column = column.mid(dot + 1);
+        comparisons.append({column, match.captured(2).toUpper()});
+    }
+    return comparisons;
+}
+
+bool isIdentifier(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    return pattern.match(text).hasMatch();
+}
+
+QString nextGeneratorValue(const QString &generator)
+{
+    if (!isIdentifier(generator))
+        throw Error(ErrorKind::Settings, Texts::badIdentifier().arg(generator));
+    return QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(generator);
+}
+
+} // namespace Db::SqlText

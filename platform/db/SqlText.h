@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace Db::SqlText {
+
+// The top-level clauses of a select statement, as positions into its text; -1 where the
+// clause is absent. Found outside parentheses, literals, quoted identifiers and comments.
+struct SelectClauses
+{
+    qsizetype where = -1;   // the word WHERE
+    qsizetype tail = -1;    // the first of GROUP BY, HAVING, PLAN, ORDER BY, ROWS, UNION,
+                            // FOR UPDATE, WITH LOCK after the FROM part
+    qsizetype orderBy = -1; // the word ORDER of ORDER BY
+};
+
+SelectClauses selectClauses(const QString &sql);
+
+// The statement with each filter added to its top-level WHERE with "and" (the existing
+// filter kept in parentheses), or a new WHERE before GROUP BY, ORDER BY and the like.
+QString addFilters(const QString &sql, const QStringList &filters);
+
+// The statement without its top-level ORDER BY clause.
+QString withoutOrderBy(const QString &sql);
+
+// Whether the statement has a top-level RETURNING clause.
+bool hasReturning(const QString &sql);
+
+// "column = :PARAM" pairs of a statement's filter: the column (without its table prefix,
+// upper case) compared with each parameter (upper case, as written after the colon).
+struct Comparison
+{
+    QString column;
+    QString parameter;
+};
+QList<Comparison> parameterComparisons(const QString &sql);
+
+// "select gen_id(NAME, 1) from rdb$database", with the name checked to be an identifier.
+QString nextGeneratorValue(const QString &generator);
+
+// Whether text is a plain SQL identifier (letters, digits, "_" and "$", not starting with a
+// digit); only such names are put into statement text.
+bool isIdentifier(const QString &text);
+
+} // namespace Db::SqlText

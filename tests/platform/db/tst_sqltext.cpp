@@ -1,0 +1,114 @@
+#include "platform/db/SqlText.h"
+
+#include <QtTest>
+
+using namespace Db;
+
+class tst_SqlText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addFilters_data();
+    void addFilters();
+    void withoutOrderBy_data();
+    void withoutOrderBy();
+    void comparisons();
+    void returning();
+    void generatorNames();
+};
+
+void tst_SqlText::addFilters_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("before order by")
+        << "select * from pay order by kind" << QStringList{"paydate<=current_date"}
+        << "select * from pay where (paydate<=current_date) order by kind";
+    QTest::newRow("existing where kept in parentheses")
+        << "select * from pay where firm_id=:MAS_ID or x=1 order by kind"
+        << QStringList{"paydate<=current_date"}
+        << "select * from pay where (firm_id=:MAS_ID or x=1) and (paydate<=current_date) order by kind";
+    QTest::newRow("two filters, no tail")
+        << "select * from person" << QStringList{"a=1", "b=2"}
+        << "select * from person where (a=1) and (b=2)";
+    QTest::newRow("joins with procedure and order by expression")
+        << "SELECT firm.*, (select f from person where firm_id=firm.id order by post_id rows 1) boss "
+           "FROM FIRM left join member(firm.id) on 1=1 order by upper(firm.shortname)"
+        << QStringList{"member.rn>0", "state='действующий'"}
+        << "SELECT firm.*, (select f from person where firm_id=firm.id order by post_id rows 1) boss "
+           "FROM FIRM left join member(firm.id) on 1=1 where (member.rn>0) and "
+           "(state='действующий') order by upper(firm.shortname)";
+    QTest::newRow("group by and having")
+        << "select kind, count(*) from pay group by kind having count(*) > 1"
+        << QStringList{"cost>0"}
+        << "select kind, count(*) from pay where (cost>0) group by kind having count(*) > 1";
+    QTest::newRow("words inside literals and comments are not clauses")
+        << "select 'where order by' from t /* where */ -- order by\n" << QStringList{"x=1"}
+        << "select 'where order by' from t /* where */ -- order by\nwhere (x=1)";
+    QTest::newRow("no filters") << "select 1 from t" << QStringList{} << "select 1 from t";
+    QTest::newRow("number glued to and")
+        << "select * from r where r.p=3and (x is null) order by n" << QStringList{"y=1"}
+        << "select * from r where (r.p=3and (x is null)) and (y=1) order by n";
+}
+
+void tst_SqlText::addFilters()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, filters);
+    QTEST(SqlText::addFilters(sql, filters), "expected");
+}
+
+void tst_SqlText::withoutOrderBy_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "select * from ord order by date_ desc" << "select * from ord";
+    QTest::newRow("sub-select order stays")
+        << "select (select f from p order by post_id rows 1) b from firm order by upper(name)"
+        << "select (select f from p order by post_id rows 1) b from firm";
+    QTest::newRow("rows stays") << "select * from t order by a rows 5" << "select * from t rows 5";
+    QTest::newRow("none") << "select * from t" << "select * from t";
+}
+
+void tst_SqlText::withoutOrderBy()
+{
+    QFETCH(QString, sql);
+    QTEST(SqlText::withoutOrderBy(sql), "expected");
+}
+
+void tst_SqlText::comparisons()
+{
+    const auto found = SqlText::parameterComparisons(QStringLiteral(
+        "select firmcheck.* from firmcheck join firm on firm.id=firmcheck.firm_id "
+        "where bf=:bf and ord_id = :id and firmcheck.ord_y=:Y order by n"));
+    QCOMPARE(found.size(), 3);
+    QCOMPARE(found[0].column, QStringLiteral("BF"));
+    QCOMPARE(found[0].parameter, QStringLiteral("BF"));
+    QCOMPARE(found[1].column, QStringLiteral("ORD_ID"));
+    QCOMPARE(found[1].parameter, QStringLiteral("ID"));
+    QCOMPARE(found[2].column, QStringLiteral("ORD_Y"));
+    QCOMPARE(found[2].parameter, QStringLiteral("Y"));
+}
+
+void tst_SqlText::returning()
+{
+    QVERIFY(SqlText::hasReturning(QStringLiteral("insert into t (a) values (:a) returning id")));
+    QVERIFY(!SqlText::hasReturning(QStringLiteral("insert into t (a) values ('returning')")));
+}
+
+void tst_SqlText::generatorNames()
+{
+    QCOMPARE(SqlText::nextGeneratorValue(QStringLiteral("GEN_FIRM_ID")),
+             QStringLiteral("select gen_id(GEN_FIRM_ID, 1) from rdb$database"));
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             SqlText::nextGeneratorValue(QStringLiteral("G, 1) from x; --")));
+    QVERIFY(SqlText::isIdentifier(QStringLiteral("IBE$REPORTS")));
+    QVERIFY(!SqlText::isIdentifier(QStringLiteral("1abc")));
+    QVERIFY(!SqlText::isIdentifier(QStringLiteral("a b")));
+}
+
+QTEST_GUILESS_MAIN(tst_SqlText)
+#include "tst_sqltext.moc"
