@@ -7,6 +7,6 @@ isql=${2:-isql-fb}
 here=$(cd "$(dirname "$0")" && pwd)
 rm -f "$target"
 {
-    printf "create database '%s' page_size 8192 default character set UTF8;\n" "$target"
+    printf "create database '%s' page_size 8192 default character set UTF8 collation UNICODE;\n" "$target"
     cat "$here"/0*.sql
 } | "$isql" -q -bail -ch UTF8 >/dev/null

@@ -92,7 +92,7 @@ void Message::describe(Status &status, IMessageMetadata *meta)
         field.subType = meta->getSubType(&status, i);
         field.length = meta->getLength(&status, i);
         field.scale = meta->getScale(&status, i);
-        field.charset = meta->getCharSet(&status, i);
+        field.charset = meta->getCharSet(&status, i) & 0xff; // the high byte is the collation
         field.offset = meta->getOffset(&status, i);
         field.nullOffset = meta->getNullOffset(&status, i);
         fields.append(field);

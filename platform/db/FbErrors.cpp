@@ -169,6 +169,10 @@ Error makeError(ClientLibrary &client, const Firebird::IStatus *status)
                        ? Texts::stringTooLong().arg(limits[0]).arg(limits[1])
                        : Texts::stringTooLongPlain();
     }
+    // the explanation first, then what the server said, for the one who has to dig
+    if (kind == ErrorKind::ForeignKey || kind == ErrorKind::UniqueKey || kind == ErrorKind::Check
+        || kind == ErrorKind::NotValid || kind == ErrorKind::LockConflict)
+        userText += QLatin1Char('\n') + serverText;
     Error error(kind, userText, serverText, sqlCode, codes);
     error.setObjectName(objectName);
     return error;
