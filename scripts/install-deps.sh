@@ -13,6 +13,7 @@ packages="
     firebird-dev
     firebird3.0-server-core
     firebird3.0-utils
+    firebird3.0-server
 "
 
 missing=""

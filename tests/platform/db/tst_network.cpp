@@ -1,0 +1,178 @@
+#include "TestDatabase.h"
+#include "TestServer.h"
+
+#include "platform/db/BackupService.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Error.h"
+#include "platform/db/EventListener.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Db;
+
+// The same connection, data, backup and event behaviour through a real server on loopback,
+// the way the program reaches the register in the office.
+class tst_Network : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void login();
+    void valuesAndDataSet();
+    void backupThroughServiceManager();
+    void eventsThroughServer();
+    void lostConnection(); // last: it kills the server
+
+private:
+    ConnectionSettings settings() const;
+
+    std::unique_ptr<TestServer> m_server;
+    TestDatabase m_test;
+};
+
+void tst_Network::initTestCase()
+{
+    m_server = std::make_unique<TestServer>();
+    QVERIFY2(m_server->isValid(), qPrintable(m_server->error()));
+    QVERIFY(m_test.isValid());
+}
+
+ConnectionSettings tst_Network::settings() const
+{
+    ConnectionSettings settings;
+    settings.databaseName = m_server->databaseName(m_test.path());
+    settings.userName = QStringLiteral("sysdba");
+    settings.password = m_server->password();
+    return settings;
+}
+
+void tst_Network::login()
+{
+    Database database(settings());
+    QCOMPARE(database.serverPart(), QStringLiteral("localhost/%1").arg(m_server->port()));
+    QCOMPARE(database.filePart(), m_test.path());
+    database.open();
+    QCOMPARE(database.currentUser(), QStringLiteral("SYSDBA"));
+
+    ConnectionSettings wrong = settings();
+    wrong.password = QStringLiteral("wrong");
+    Database refused(wrong);
+    try {
+        refused.open();
+        QFAIL("a wrong password was accepted");
+    } catch (const Error &error) {
+        QVERIFY2(error.serverMessage().contains(QStringLiteral("user name and password")),
+                 qPrintable(error.serverMessage()));
+        QCOMPARE(error.userText(), error.serverMessage());
+    }
+    QVERIFY(!refused.isConnected());
+
+    // the prompt's values are used for the attempt
+    ConnectionSettings withoutPassword = settings();
+    withoutPassword.password.clear();
+    Database prompted(withoutPassword);
+    prompted.setLoginPromptEnabled(true);
+    const QString password = m_server->password();
+    prompted.setLoginPrompt([password](LoginData &data) {
+        data.password = password;
+        return true;
+    });
+    prompted.open();
+    QVERIFY(prompted.isConnected());
+    QCOMPARE(prompted.loginPassword(), password);
+}
+
+void tst_Network::valuesAndDataSet()
+{
+    Database database(settings());
+    database.open();
+    QCOMPARE(database.queryValue(QStringLiteral("select name from pay_kind where code = ?"), 0,
+                                 {QStringLiteral("ОДО")}),
+             QVariant(QStringLiteral("Взнос в КФ обеспечения договорных обязательств")));
+    Transaction transaction(database);
+    DataSet kinds(database, transaction);
+    kinds.setSelectSql(QStringLiteral("select * from pkind order by 1"));
+    kinds.setUpdateTable(QStringLiteral("PKIND"));
+    kinds.setKeyFields(QStringLiteral("ID"));
+    kinds.setAutoCommit(true);
+    kinds.open();
+    kinds.append();
+    kinds.setValue(QStringLiteral("ID"), 5);
+    kinds.setValue(QStringLiteral("NAME"), QStringLiteral("Общее собрание"));
+    kinds.post();
+    Database other(settings());
+    other.open();
+    QCOMPARE(other.queryValue(QStringLiteral("select name from pkind where id = 5")),
+             QVariant(QStringLiteral("Общее собрание")));
+}
+
+void tst_Network::backupThroughServiceManager()
+{
+    Database database(settings());
+    database.open();
+    QTemporaryDir folder;
+    BackupService service;
+    service.setConnection(database);
+    QCOMPARE(service.serviceManagerName(),
+             QStringLiteral("localhost/%1:service_mgr").arg(m_server->port()));
+    const auto [user, password] = BackupService::credentials(database);
+    service.setCredentials(user, password);
+    service.setBackupFile(folder.filePath(QStringLiteral("net.fbk")));
+    service.start();
+    int lines = 0;
+    QString line;
+    while (service.nextLine(&line))
+        ++lines;
+    service.detach();
+    QVERIFY(lines > 20);
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("net.fbk"))).size() > 0);
+
+    BackupService refused;
+    refused.setConnection(database);
+    refused.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("wrong"));
+    refused.setBackupFile(folder.filePath(QStringLiteral("no.fbk")));
+    QVERIFY_THROWS_EXCEPTION(Error, refused.start());
+}
+
+void tst_Network::eventsThroughServer()
+{
+    Database listening(settings());
+    listening.open();
+    Database posting(settings());
+    posting.open();
+    EventListener listener(listening, {QStringLiteral("firm")});
+    QSignalSpy received(&listener, &EventListener::eventReceived);
+    listener.start();
+    posting.queryValue(QStringLiteral("execute block as begin post_event 'firm'; end"));
+    QVERIFY(received.wait(10000));
+    QCOMPARE(received.first().at(1).toInt(), 1);
+}
+
+void tst_Network::lostConnection()
+{
+    Database database(settings());
+    database.open();
+    Transaction transaction(database);
+    transaction.start();
+    m_server->kill();
+    Query query(database, transaction);
+    query.setSql(QStringLiteral("select count(*) from firm"));
+    try {
+        query.execute();
+        query.next();
+        QFAIL("a dead server answered");
+    } catch (const Error &error) {
+        QCOMPARE(error.kind(), ErrorKind::LostConnection);
+    }
+    QVERIFY(!database.isConnected());
+    QVERIFY(!transaction.isActive());
+    QVERIFY(!database.execute(QStringLiteral("select 1 from rdb$database")));
+    QCOMPARE(database.lastError(), QStringLiteral("Нет подключения к базе данных."));
+}
+
+QTEST_GUILESS_MAIN(tst_Network)
+#include "tst_network.moc"
