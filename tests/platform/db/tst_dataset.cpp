@@ -37,6 +37,8 @@ private slots:
     void cloneWithAndWithoutKeys();
     void cancelAndDelete();
     void lookupFields();
+    void protocolDecisions();
+    void firmAccount();
 
 private:
     std::unique_ptr<DataSet> firmDataSet();
@@ -664,6 +666,111 @@ void tst_DataSet::lookupFields()
     firms->setValue(lookup, QVariant());
     QVERIFY_THROWS_EXCEPTION(Error, firms->post());
     firms->cancel();
+}
+
+void tst_DataSet::protocolDecisions()
+{
+    DataSet protocols(*m_database, *m_transaction);
+    protocols.setSelectSql(QStringLiteral("select * from protocol order by date_ desc"));
+    protocols.setKeyFields(QStringLiteral("ID;DATE_;BUSINESS;KIND"));
+    protocols.setAutoCommit(true);
+    protocols.open();
+    QCOMPARE(protocols.value(QStringLiteral("ID")), QVariant(2)); // newest first
+
+    DataSet decisions(*m_database, *m_transaction);
+    decisions.setSelectSql(QStringLiteral(
+        "select * from p_i where  ID=:MAS_ID and DATE_=:MAS_DATE_ and BUSINESS=:MAS_BUSINESS "
+        "and kind=:MAS_KIND"));
+    decisions.setInsertSql(QStringLiteral(
+        "INSERT INTO P_I( ID, DATE_, BUSINESS, KIND, FIRM_ID, DECISION_ID, NEWVIRDA, CF2NEWVIRDA, "
+        "CF4, CF14, RN, VV, ODO, NUCLEAR, DANGER, INSURE_DATE, INSURE_SUM, TIMING, COMMENT ) "
+        "VALUES( :ID, :DATE_, :BUSINESS, :KIND, :FIRM_ID, :DECISION_ID, :NEWVIRDA, :CF2NEWVIRDA, "
+        ":CF4, :CF14, :RN, :VV, :ODO, :NUCLEAR, :DANGER, :INSURE_DATE, :INSURE_SUM, :TIMING, "
+        ":COMMENT )"));
+    decisions.setUpdateSql(QStringLiteral(
+        "UPDATE P_I SET DECISION_ID = :DECISION_ID, NEWVIRDA = :NEWVIRDA, CF2NEWVIRDA = "
+        ":CF2NEWVIRDA, CF4 = :CF4, CF14 = :CF14, RN = :RN, VV = :VV, ODO = :ODO, NUCLEAR = "
+        ":NUCLEAR, DANGER = :DANGER, INSURE_DATE = :INSURE_DATE, INSURE_SUM = :INSURE_SUM, "
+        "TIMING = :TIMING, COMMENT = :COMMENT WHERE ID = :OLD_ID and DATE_ = :OLD_DATE_ and "
+        "BUSINESS = :OLD_BUSINESS and KIND = :OLD_KIND and FIRM_ID = :OLD_FIRM_ID"));
+    decisions.setRefreshSql(QStringLiteral(
+        "select * from p_i where(   ID=:MAS_ID and DATE_=:MAS_DATE_ and BUSINESS=:MAS_BUSINESS "
+        "and kind=:MAS_KIND ) and (     P_I.ID = :OLD_ID and P_I.DATE_ = :OLD_DATE_ and "
+        "P_I.BUSINESS = :OLD_BUSINESS and P_I.KIND = :OLD_KIND and P_I.FIRM_ID = :OLD_FIRM_ID )"));
+    decisions.setAutoCommit(true);
+    decisions.setMaster(&protocols);
+    decisions.open();
+    QCOMPARE(decisions.rowCount(), 1); // the expulsion of Ёлка
+
+    // a new decision takes the protocol's key from the master
+    decisions.insert();
+    QCOMPARE(decisions.value(QStringLiteral("ID")), QVariant(2));
+    QCOMPARE(decisions.value(QStringLiteral("DATE_")), QVariant(QDate(2022, 1, 10)));
+    QCOMPARE(decisions.value(QStringLiteral("BUSINESS")), QVariant(QStringLiteral("С")));
+    QCOMPARE(decisions.value(QStringLiteral("KIND")), QVariant(1));
+    decisions.setValue(QStringLiteral("FIRM_ID"), 4);
+    decisions.setValue(QStringLiteral("DECISION_ID"), 1);
+    decisions.setValue(QStringLiteral("RN"), 4);
+    decisions.setValue(QStringLiteral("NUCLEAR"), true);
+    decisions.post();
+    decisions.setValue(QStringLiteral("COMMENT"), QStringLiteral("принята"));
+    decisions.post();
+    QCOMPARE(otherValue(QStringLiteral("select comment from p_i where firm_id = 4")),
+             QVariant(QStringLiteral("принята")));
+    QCOMPARE(otherValue(QStringLiteral("select state from member(4)")),
+             QVariant(QStringLiteral("действующий")));
+    protocols.next();
+    QCOMPARE(decisions.rowCount(), 3);
+}
+
+void tst_DataSet::firmAccount()
+{
+    auto firms = firmDataSet();
+    firms->open();
+    DataSet pays(*m_database, *m_transaction);
+    pays.setSelectSql(QStringLiteral("SELECT * FROM PAY where firm_id=:MAS_ID order by kind, paydate desc"));
+    pays.setRefreshSql(QStringLiteral(
+        "SELECT * FROM PAY where(  firm_id=:MAS_ID ) and (     PAY.ID = :OLD_ID )"));
+    pays.setUpdateTable(QStringLiteral("PAY"));
+    pays.setKeyFields(QStringLiteral("ID"));
+    pays.setRequiredFromMetadata(true);
+    pays.setAutoCommit(true);
+    pays.setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_PAY_ID"), GeneratorTiming::BeforePost);
+    pays.addCondition(QStringLiteral("На сегодня"), QStringLiteral("paydate<=current_date"), true);
+    FieldDeclaration date;
+    date.name = QStringLiteral("PAYDATE");
+    date.defaultToday = true;
+    pays.declareField(date);
+    FieldDeclaration kind;
+    kind.name = QStringLiteral("KIND");
+    kind.defaultValue = QStringLiteral("членские");
+    pays.declareField(kind);
+    pays.setMaster(firms.get());
+    pays.applyConditions();
+    QCOMPARE(pays.rowCount(), 2);
+    QVERIFY(pays.field(pays.fieldIndex(QStringLiteral("COST"))).required);
+
+    pays.insert();
+    QVERIFY(!pays.value(QStringLiteral("ID")).isValid()); // taken just before the post
+    QCOMPARE(pays.value(QStringLiteral("FIRM_ID")), QVariant(1));
+    QVERIFY_THROWS_EXCEPTION(Error, pays.post()); // no amount yet
+    pays.setText(pays.fieldIndex(QStringLiteral("COST")), QStringLiteral("1 200,75"));
+    pays.post();
+    QVERIFY(pays.value(QStringLiteral("ID")).toInt() > 0);
+    QCOMPARE(pays.value(QStringLiteral("Y")), QVariant(QDate::currentDate().year()));
+    QCOMPARE(otherValue(QStringLiteral("select sum(cost) from pay where firm_id = 1")).value<Decimal>(),
+             Decimal(120125, 2));
+
+    // a bill dated ahead stays hidden under the condition
+    pays.insert();
+    pays.setValue(QStringLiteral("PAYDATE"), QDate::currentDate().addMonths(2));
+    pays.setValue(QStringLiteral("COST"), QStringLiteral("-5000"));
+    pays.post();
+    pays.reopen();
+    QCOMPARE(pays.rowCount(), 3);
+    pays.setConditionEnabled(QStringLiteral("На сегодня"), false);
+    pays.applyConditions();
+    QCOMPARE(pays.rowCount(), 4);
 }
 
 QTEST_GUILESS_MAIN(tst_DataSet)
