@@ -97,7 +97,7 @@ void DemoDataGenerator::fill(Db::Database &database) const
     report(QStringLiteral("protocols"));
     MembershipWriter(plan).write(loader);
     report(QStringLiteral("orders and inspections"));
-    InspectionWriter(plan, random.fork(InspectionStream)).write(loader);
+    InspectionWriter(plan, random.fork(ActStream)).write(loader);
     report(QStringLiteral("accounts"));
     AccountWriter(plan, random.fork(AccountStream), m_options.payments).write(loader);
     loader.commit();

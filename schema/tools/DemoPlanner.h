@@ -13,6 +13,7 @@ enum Stream : quint64 {
     CardStream,
     PeopleStream,
     AccountStream,
+    ActStream,
 };
 
 // Makes the plan of a demo database from the options.

@@ -78,7 +78,8 @@ void MembershipPlanner::planFirm(FirmPlan &firm, const std::vector<int> &protoco
     if (count == 0 || !random.percent(AdmittedPercent))
         return;
     // the lower of two draws: more firms joined in the early years
-    const int admitted = int(qMin(random.below(count), random.below(count)));
+    const qint64 draw = random.below(count);
+    const int admitted = int(qMin(draw, random.below(count)));
     const Decision admission = this->admission(random, protocols[admitted],
                                                plan.protocols[protocols[admitted]].date);
     firm.decisions.push_back(admission);

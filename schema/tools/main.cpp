@@ -64,7 +64,9 @@ std::optional<Arguments> parseArguments(const QCoreApplication &app)
          QStringLiteral("S"), QStringLiteral("1")},
         {QStringLiteral("year"), QStringLiteral("Last year the data covers (2026)."),
          QStringLiteral("Y"), QStringLiteral("2026")},
-        {QStringLiteral("template"), QStringLiteral("The empty template database."),
+        {QStringLiteral("template"),
+         QStringLiteral("The empty template database (%1).")
+             .arg(QStringLiteral(VIRDA_TEMPLATE_DB)),
          QStringLiteral("PATH"), QStringLiteral(VIRDA_TEMPLATE_DB)},
         {QStringLiteral("force"), QStringLiteral("Replace an existing file at PATH.")},
     });
