@@ -6,10 +6,14 @@ create generator GEN_PAY_ID;
 create generator GEN_ORD_ID;
 create generator GEN_PERSON_ID;
 
+/* Codes (legal forms, kinds, business fields, insurers) compare by their bytes: they are
+   matched, never sorted for reading, and the procedures compare them row by row. Names keep
+   the database's UNICODE collation, which sorts as Russian readers expect. */
+
 /* Dictionaries */
 
 create table OPF (
-    SHORT_NAME varchar(10) not null,
+    SHORT_NAME varchar(10) not null collate UTF8,
     NAME varchar(100),
     NAME_R varchar(100),
     constraint PK_OPF primary key (SHORT_NAME)
@@ -28,13 +32,13 @@ create table POST (
 );
 
 create table insurer (
-    RN varchar(4) not null,
+    RN varchar(4) not null collate UTF8,
     NAME varchar(150),
     constraint PK_INSURER primary key (RN)
 );
 
 create table PAY_KIND (
-    CODE varchar(10) not null,
+    CODE varchar(10) not null collate UTF8,
     NAME varchar(50),
     constraint PK_PAY_KIND primary key (CODE)
 );
@@ -69,7 +73,7 @@ create table np (
 );
 
 create table business_field (
-    abbreviation varchar(1) not null,
+    abbreviation varchar(1) not null collate UTF8,
     NAME varchar(100),
     constraint PK_BUSINESS_FIELD primary key (abbreviation)
 );
@@ -77,7 +81,7 @@ create table business_field (
 create table chv (
     vv integer not null,
     odo integer not null,
-    virda varchar(1) not null,
+    virda varchar(1) not null collate UTF8,
     amount integer,
     constraint PK_CHV primary key (vv, odo, virda),
     constraint FK_CHV_BF foreign key (virda) references business_field (abbreviation)
@@ -88,7 +92,7 @@ create table chv (
 
 create table FIRM (
     ID integer not null,
-    OPF varchar(10) not null,
+    OPF varchar(10) not null collate UTF8,
     NAME varchar(255) not null,
     SHORTNAME varchar(255),
     INN bigint not null,
@@ -118,7 +122,7 @@ create table FIRM (
     REG_DATE date,
     WORK_AREA varchar(300),
     INSURANCE_COMPANY varchar(300),
-    IRN varchar(4),
+    IRN varchar(4) collate UTF8,
     OLDCF integer,
     VV_NR integer,
     ODO_NR integer,
@@ -166,10 +170,10 @@ create table PAY (
     ID integer not null,
     FIRM_ID integer not null,
     PAYDATE date not null,
-    KIND varchar(10) default 'членские' not null,
+    KIND varchar(10) default 'членские' not null collate UTF8,
     COST numeric(18,2) not null,
     DESCR blob sub_type text,
-    BF varchar(1),
+    BF varchar(1) collate UTF8,
     Y smallint,
     constraint PK_PAY primary key (ID),
     constraint FK_PAY_FIRM foreign key (FIRM_ID) references FIRM (ID),
@@ -181,7 +185,7 @@ create table PAY (
 create table PROTOCOL (
     ID smallint not null,
     DATE_ date not null,
-    BUSINESS varchar(10) not null,
+    BUSINESS varchar(10) not null collate UTF8,
     KIND smallint not null,
     constraint PK_PROTOCOL primary key (ID, DATE_, BUSINESS, KIND),
     constraint FK_PROTOCOL_KIND foreign key (KIND) references pkind (ID) on update cascade
@@ -190,7 +194,7 @@ create table PROTOCOL (
 create table P_I (
     ID smallint not null,
     DATE_ date not null,
-    BUSINESS varchar(10) not null,
+    BUSINESS varchar(10) not null collate UTF8,
     KIND smallint not null,
     FIRM_ID integer not null,
     DECISION_ID smallint,
@@ -219,7 +223,7 @@ create table P_I (
 /* Orders and inspections */
 
 create table ORD (
-    BF varchar(1) not null,
+    BF varchar(1) not null collate UTF8,
     ID smallint not null,
     Y smallint not null,
     DATE_ date not null,
@@ -233,7 +237,7 @@ create table FIRMCHECK (
     ORD_ID smallint not null,
     ORD_Y integer not null,
     FIRM_ID integer not null,
-    BF varchar(1) not null,
+    BF varchar(1) not null collate UTF8,
     N varchar(10),
     KIND smallint,
     DATE_ date,

@@ -9,7 +9,7 @@ set term ^ ;
 create procedure member (FIRM_ID integer)
 returns (
     RN integer,
-    STATE varchar(20),
+    STATE varchar(20) collate UTF8,
     ENTER_DATE date,
     VV integer,
     ODO integer,
@@ -101,10 +101,10 @@ end^
 
 create procedure ADD_BILLS (FIRM_ID integer, SHIFT integer)
 as
-declare variable state_ varchar(20);
+declare variable state_ varchar(20) collate UTF8;
 declare variable vv_ integer;
 declare variable odo_ integer;
-declare variable bf_ varchar(1);
+declare variable bf_ varchar(1) collate UTF8;
 declare variable amount_ integer;
 declare variable month_ integer;
 declare variable year_ integer;

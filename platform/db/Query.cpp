@@ -170,6 +170,8 @@ void Query::setParameters(const QVariantList &valuesInOrder)
     if (valuesInOrder.size() > names.size())
         throw Error(ErrorKind::Other,
                     Texts::parameterCount().arg(names.size()).arg(valuesInOrder.size()));
+    // a short list leaves the rest NULL, not what an earlier run set
+    m_parameterValues.clear();
     for (qsizetype i = 0; i < valuesInOrder.size(); ++i)
         m_parameterValues.insert(names[i], valuesInOrder[i]);
 }

@@ -69,6 +69,7 @@ public:
     FieldKind parameterKind(const QString &name) const;
     // Sets every occurrence of the parameter; names are case-blind.
     void setParameter(const QString &name, const QVariant &value);
+    // Values in order of first appearance; parameters past the list are NULL.
     void setParameters(const QVariantList &valuesInOrder);
     void clearParameters();
 
