@@ -39,6 +39,7 @@ private slots:
     void lookupFields();
     void protocolDecisions();
     void firmAccount();
+    void calculatedFields();
 
 private:
     std::unique_ptr<DataSet> firmDataSet();
@@ -771,6 +772,41 @@ void tst_DataSet::firmAccount()
     pays.setConditionEnabled(QStringLiteral("На сегодня"), false);
     pays.applyConditions();
     QCOMPARE(pays.rowCount(), 4);
+}
+
+void tst_DataSet::calculatedFields()
+{
+    auto firms = firmDataSet();
+    FieldDeclaration days;
+    days.name = QStringLiteral("InsureDays");
+    days.kind = FieldKind::Integer;
+    days.calculate = [](const DataSet &data, int row) -> QVariant {
+        const QVariant insured = data.value(row, data.fieldIndex(QStringLiteral("INSURE_DATE")));
+        if (!insured.isValid())
+            return QVariant();
+        return int(QDate::currentDate().daysTo(insured.toDate().addYears(1)));
+    };
+    firms->declareField(days);
+    FieldDeclaration label;
+    label.name = QStringLiteral("Label");
+    label.calculate = [](const DataSet &data, int row) -> QVariant {
+        return data.value(row, data.fieldIndex(QStringLiteral("NAME"))).toString() + QStringLiteral("!");
+    };
+    firms->declareField(label);
+    run(QStringLiteral("update p_i set insure_date = dateadd(-10 day to current_date) where firm_id = 1"));
+    firms->open();
+    const int daysField = firms->fieldIndex(QStringLiteral("INSUREDAYS"));
+    QCOMPARE(firms->field(daysField).role, Field::Role::Calculated);
+    QVERIFY(firms->field(daysField).readOnly);
+    const int expected = int(QDate::currentDate().daysTo(
+        QDate::currentDate().addDays(-10).addYears(1)));
+    QCOMPARE(firms->value(0, daysField), QVariant(expected));
+    QVERIFY(!firms->value(1, daysField).isValid());
+    // it follows the edit as it is typed
+    firms->setValue(QStringLiteral("NAME"), QStringLiteral("Гамма"));
+    QCOMPARE(firms->value(0, firms->fieldIndex(QStringLiteral("Label"))), QVariant(QStringLiteral("Гамма!")));
+    QVERIFY_THROWS_EXCEPTION(Error, firms->setValue(daysField, 5));
+    firms->cancel();
 }
 
 QTEST_GUILESS_MAIN(tst_DataSet)

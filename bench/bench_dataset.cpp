@@ -1,0 +1,204 @@
+// The dataset engine on a large register: opening and fetching the whole firm register
+// through DataSet against the raw client API, memory per fetched row, local sorting of
+// 100 000 account rows, and reopen-and-locate. Uses the database of bench_firm_register
+// (made here when it is missing).
+
+#include "DemoDataGenerator.h"
+#include "FetchTiming.h"
+#include "RawRegisterFetch.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <unistd.h>
+
+namespace {
+
+const char kRegisterSql[] =
+    "SELECT firm.*, chv.amount chvmount, (select f||' '||i||' '||o from person where "
+    "firm_id=firm.id order by post_id rows 1) boss, member.* FROM FIRM left join "
+    "member(firm.id) on 1=1 left join chv on chv.vv= member.vv and chv.odo= member.odo and "
+    "chv.virda=:bf order by upper(firm.shortname)";
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+// Resident memory of this process, bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+double elapsedMs(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+struct RegisterRun
+{
+    double firstRowMs = 0;
+    double totalMs = 0;
+    int rows = 0;
+};
+
+RegisterRun fetchThroughDataSet(Db::Database &database, Db::Transaction &transaction)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Db::DataSet firms(database, transaction);
+    firms.setSelectSql(QString::fromLatin1(kRegisterSql));
+    firms.setParameter(QStringLiteral("bf"), QStringLiteral("С"));
+    firms.open();
+    RegisterRun run;
+    run.firstRowMs = elapsedMs(timer);
+    firms.fetchAll();
+    run.totalMs = elapsedMs(timer);
+    run.rows = firms.rowCount();
+    return run;
+}
+
+void compareWithRaw(Db::Database &database, const QString &path, int runs)
+{
+    Db::Transaction transaction(database);
+    RawRegisterFetch raw(path.toUtf8());
+    const QByteArray sql = QByteArray(kRegisterSql).replace(":bf", "?");
+    RegisterRun bestDataSet{1e12, 1e12, 0};
+    FetchTiming bestRaw;
+    bestRaw.totalMs = bestRaw.firstRowMs = 1e12;
+    for (int i = 0; i < runs; ++i) {
+        const RegisterRun run = fetchThroughDataSet(database, transaction);
+        bestDataSet.totalMs = qMin(bestDataSet.totalMs, run.totalMs);
+        bestDataSet.firstRowMs = qMin(bestDataSet.firstRowMs, run.firstRowMs);
+        bestDataSet.rows = run.rows;
+        const FetchTiming direct = raw.run(sql, QStringLiteral("С").toUtf8());
+        bestRaw.totalMs = qMin(bestRaw.totalMs, direct.totalMs);
+        bestRaw.firstRowMs = qMin(bestRaw.firstRowMs, direct.firstRowMs);
+        bestRaw.rows = direct.rows;
+    }
+    out() << QStringLiteral("firm register, best of %1: DataSet open %2 ms, all %3 rows %4 ms; "
+                            "raw first row %5 ms, all rows %6 ms; ratio all rows %7\n")
+                 .arg(runs)
+                 .arg(bestDataSet.firstRowMs, 0, 'f', 1)
+                 .arg(bestDataSet.rows)
+                 .arg(bestDataSet.totalMs, 0, 'f', 1)
+                 .arg(bestRaw.firstRowMs, 0, 'f', 1)
+                 .arg(bestRaw.totalMs, 0, 'f', 1)
+                 .arg(bestDataSet.totalMs / bestRaw.totalMs, 0, 'f', 2);
+    transaction.commit();
+}
+
+void memoryPerRow(Db::Database &database)
+{
+    Db::Transaction transaction(database);
+    const qint64 before = residentBytes();
+    Db::DataSet firms(database, transaction);
+    firms.setSelectSql(QString::fromLatin1(kRegisterSql));
+    firms.setParameter(QStringLiteral("bf"), QStringLiteral("С"));
+    firms.open();
+    firms.fetchAll();
+    const qint64 after = residentBytes();
+    out() << QStringLiteral("memory: %1 firm rows of %2 fields, %3 bytes a row\n")
+                 .arg(firms.rowCount())
+                 .arg(firms.fieldCount())
+                 .arg((after - before) / qMax(1, firms.rowCount()));
+    firms.close();
+    transaction.commit();
+}
+
+void localSort(Db::Database &database)
+{
+    Db::Transaction transaction(database);
+    Db::DataSet pays(database, transaction);
+    pays.setSelectSql(QStringLiteral(
+        "select first 100000 p.id, p.paydate, p.kind, p.cost, f.shortname from pay p "
+        "join firm f on f.id = p.firm_id"));
+    pays.open();
+    pays.fetchAll();
+    const int name = pays.fieldIndex(QStringLiteral("SHORTNAME"));
+    const int cost = pays.fieldIndex(QStringLiteral("COST"));
+    QElapsedTimer timer;
+    timer.start();
+    pays.sortLocal({{name, true}});
+    const double byText = elapsedMs(timer);
+    timer.restart();
+    pays.sortLocal({{cost, false}});
+    const double byMoney = elapsedMs(timer);
+    timer.restart();
+    pays.sortLocal({{name, true}, {cost, false}});
+    const double byBoth = elapsedMs(timer);
+    out() << QStringLiteral("local sort of %1 rows: by text %2 ms, by money %3 ms, "
+                            "by text then money %4 ms\n")
+                 .arg(pays.rowCount())
+                 .arg(byText, 0, 'f', 1)
+                 .arg(byMoney, 0, 'f', 1)
+                 .arg(byBoth, 0, 'f', 1);
+    transaction.commit();
+}
+
+void reopenLocate(Db::Database &database)
+{
+    Db::Transaction transaction(database);
+    Db::DataSet firms(database, transaction);
+    firms.setSelectSql(QString::fromLatin1(kRegisterSql));
+    firms.setParameter(QStringLiteral("bf"), QStringLiteral("С"));
+    firms.setKeyFields(QStringLiteral("ID"));
+    firms.open();
+    firms.fetchAll();
+    firms.setCurrentRow(firms.rowCount() - 2);
+    const QVariant id = firms.value(QStringLiteral("ID"));
+    QElapsedTimer timer;
+    timer.start();
+    firms.reopenLocate();
+    out() << QStringLiteral("reopen and locate the next to last firm: %1 ms (%2)\n")
+                 .arg(elapsedMs(timer), 0, 'f', 1)
+                 .arg(firms.value(QStringLiteral("ID")) == id ? QStringLiteral("found")
+                                                              : QStringLiteral("LOST"));
+    transaction.commit();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString folder = app.arguments().value(1, QStringLiteral("/tmp/virda-bench"));
+    const QString path = QDir(folder).absoluteFilePath(QStringLiteral("firm-register-20k.fdb"));
+    try {
+        if (!QFileInfo::exists(path)) {
+            QDir().mkpath(folder);
+            DemoData::DemoOptions options;
+            options.firms = 20000;
+            options.payments = 1000000;
+            DemoData::DemoDataGenerator(options).create(QStringLiteral(VIRDA_TEMPLATE_DB), path, true);
+        }
+        Db::ConnectionSettings settings;
+        settings.databaseName = path;
+        settings.userName = QStringLiteral("SYSDBA");
+        Db::Database database(settings);
+        database.open();
+        compareWithRaw(database, path, 3);
+        memoryPerRow(database);
+        localSort(database);
+        reopenLocate(database);
+        return 0;
+    } catch (const Db::Error &error) {
+        out() << error.userText() << QLatin1Char('\n');
+    }
+    return 1;
+}
