@@ -19,7 +19,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <unistd.h>
+#include <malloc.h>
 
 namespace {
 
@@ -35,14 +35,10 @@ QTextStream &out()
     return stream;
 }
 
-// Resident memory of this process, bytes.
-qint64 residentBytes()
+// Bytes the heap has handed out.
+qint64 heapInUse()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+    return qint64(mallinfo2().uordblks);
 }
 
 double elapsedMs(const QElapsedTimer &timer)
@@ -106,13 +102,13 @@ void compareWithRaw(Db::Database &database, const QString &path, int runs)
 void memoryPerRow(Db::Database &database)
 {
     Db::Transaction transaction(database);
-    const qint64 before = residentBytes();
+    const qint64 before = heapInUse();
     Db::DataSet firms(database, transaction);
     firms.setSelectSql(QString::fromLatin1(kRegisterSql));
     firms.setParameter(QStringLiteral("bf"), QStringLiteral("С"));
     firms.open();
     firms.fetchAll();
-    const qint64 after = residentBytes();
+    const qint64 after = heapInUse();
     out() << QStringLiteral("memory: %1 firm rows of %2 fields, %3 bytes a row\n")
                  .arg(firms.rowCount())
                  .arg(firms.fieldCount())
@@ -164,6 +160,13 @@ void reopenLocate(Db::Database &database)
     const QVariant id = firms.value(QStringLiteral("ID"));
     QElapsedTimer timer;
     timer.start();
+    firms.reopen();
+    const double reopened = elapsedMs(timer);
+    firms.locate({QStringLiteral("ID")}, {id});
+    out() << QStringLiteral("reopen %1 ms, locate %2 ms\n").arg(reopened, 0, 'f', 1).arg(elapsedMs(timer) - reopened, 0, 'f', 1);
+    firms.setCurrentRow(0);
+    firms.setCurrentRow(firms.rowCount() - 2);
+    timer.restart();
     firms.reopenLocate();
     out() << QStringLiteral("reopen and locate the next to last firm: %1 ms (%2)\n")
                  .arg(elapsedMs(timer), 0, 'f', 1)

@@ -248,6 +248,7 @@ private:
     void masterChanged();
     void setState(DataSetState state);
     void rebuildView();
+    std::vector<int> rankRows(int field) const;
     void resetView(const std::function<void()> &change);
     QVariant lookupValue(const Field &field, const QVariantList &values) const;
     static QString lookupKey(const QVariantList &keys);

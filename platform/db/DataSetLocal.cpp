@@ -68,37 +68,59 @@ void DataSet::rebuildView()
     if (m_sortKeys.isEmpty())
         return;
 
-    // text compares by Russian collation keys, made once per row and key
-    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    std::vector<std::vector<QCollatorSortKey>> textKeys(size_t(m_sortKeys.size()));
-    std::vector<std::vector<QVariant>> values(size_t(m_sortKeys.size()));
-    for (int k = 0; k < m_sortKeys.size(); ++k) {
-        const int field = m_sortKeys[k].field;
-        const bool text = isText(m_fields[size_t(field)].kind);
-        values[size_t(k)].reserve(m_rows.size());
-        for (int source = 0; source < int(m_rows.size()); ++source) {
-            const QVariant v = sourceValue(source, field);
-            if (text)
-                textKeys[size_t(k)].push_back(collator.sortKey(v.toString()));
-            values[size_t(k)].push_back(v);
-        }
-    }
+    // Each key ranks the rows once (text by Russian collation keys); the view is then
+    // ordered by the ranks, so a sort on several columns compares integers only.
+    std::vector<std::vector<int>> ranks;
+    for (const SortKey &key : std::as_const(m_sortKeys))
+        ranks.push_back(rankRows(key.field));
     std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
         for (int k = 0; k < m_sortKeys.size(); ++k) {
-            const SortKey &key = m_sortKeys[k];
-            const FieldKind kind = m_fields[size_t(key.field)].kind;
-            const QVariant &x = values[size_t(k)][size_t(a)];
-            const QVariant &y = values[size_t(k)][size_t(b)];
-            int order = compareValues(x, y, kind);
-            if (order == 0 && isText(kind) && x.isValid() && y.isValid())
-                order = textKeys[size_t(k)][size_t(a)].compare(textKeys[size_t(k)][size_t(b)]);
-            if (order != 0)
-                return key.ascending ? order < 0 : order > 0;
+            const int x = ranks[size_t(k)][size_t(a)];
+            const int y = ranks[size_t(k)][size_t(b)];
+            if (x != y)
+                return m_sortKeys[k].ascending ? x < y : x > y;
         }
         return false;
     });
+}
+
+// The position of every source row in the order of one field, equal values sharing a rank.
+std::vector<int> DataSet::rankRows(int field) const
+{
+    const int count = int(m_rows.size());
+    const FieldKind kind = m_fields[size_t(field)].kind;
+    std::vector<QVariant> values(static_cast<size_t>(count));
+    for (int source = 0; source < count; ++source)
+        values[size_t(source)] = sourceValue(source, field);
+    std::vector<QCollatorSortKey> textKeys;
+    if (isText(kind)) {
+        QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collator.setNumericMode(true);
+        textKeys.reserve(size_t(count));
+        for (int source = 0; source < count; ++source)
+            textKeys.push_back(collator.sortKey(values[size_t(source)].toString()));
+    }
+    auto compare = [&](int a, int b) {
+        const QVariant &x = values[size_t(a)];
+        const QVariant &y = values[size_t(b)];
+        int order = compareValues(x, y, kind);
+        if (order == 0 && !textKeys.empty() && x.isValid() && y.isValid())
+            order = textKeys[size_t(a)].compare(textKeys[size_t(b)]);
+        return order;
+    };
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        order[size_t(i)] = i;
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    std::vector<int> rank(static_cast<size_t>(count));
+    int current = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && compare(order[size_t(i - 1)], order[size_t(i)]) != 0)
+            current = i;
+        rank[size_t(order[size_t(i)])] = current;
+    }
+    return rank;
 }
 
 // Rebuilds the view around a change, keeping the current record where it is still shown.
