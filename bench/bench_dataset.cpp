@@ -6,6 +6,7 @@
 #include "DemoDataGenerator.h"
 #include "FetchTiming.h"
 #include "RawRegisterFetch.h"
+#include "RegisterStatement.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
@@ -22,12 +23,6 @@
 #include <malloc.h>
 
 namespace {
-
-const char kRegisterSql[] =
-    "SELECT firm.*, chv.amount chvmount, (select f||' '||i||' '||o from person where "
-    "firm_id=firm.id order by post_id rows 1) boss, member.* FROM FIRM left join "
-    "member(firm.id) on 1=1 left join chv on chv.vv= member.vv and chv.odo= member.odo and "
-    "chv.virda=:bf order by upper(firm.shortname)";
 
 QTextStream &out()
 {

@@ -236,6 +236,7 @@ private:
     void postInsert();
     void postUpdate();
     void commitChange();
+    void finishPost(QVariantList &values);
     void refreshValues(QVariantList &values);
     QString generatedInsert() const;
     QString generatedUpdate(const QVariantList &newValues, const QVariantList &oldValues) const;

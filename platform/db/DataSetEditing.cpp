@@ -313,23 +313,9 @@ void DataSet::postInsert()
     query.setSql(sql);
     bindModifyParameters(query, values, m_old);
     query.execute();
-    if (query.hasRow()) {
-        for (int i = 0; i < query.columnCount(); ++i) {
-            const int index = fieldIndex(query.columns()[i].alias);
-            if (index >= 0 && m_fields[size_t(index)].role == Field::Role::Data)
-                values[m_fields[size_t(index)].column] = query.value(i);
-        }
-    }
-    commitChange();
-    refreshValues(values);
-    m_rows[size_t(m_editSource)].values = values;
-    const int row = m_current;
-    m_buffer.clear();
-    m_old.clear();
-    m_editSource = -1;
-    setState(DataSetState::Browse);
-    emit rowDataChanged(row);
-    emit posted();
+    if (query.hasRow())
+        takeRefreshedRow(query, values); // the keys it returned
+    finishPost(values);
 }
 
 void DataSet::postUpdate()
@@ -346,6 +332,12 @@ void DataSet::postUpdate()
     query.setSql(sql);
     bindModifyParameters(query, values, m_old);
     query.execute();
+    finishPost(values);
+}
+
+// Commits the written row, reads it back and leaves the edit.
+void DataSet::finishPost(QVariantList &values)
+{
     commitChange();
     refreshValues(values);
     m_rows[size_t(m_editSource)].values = values;
