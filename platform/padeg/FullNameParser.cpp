@@ -1,0 +1,115 @@
+#include "FullNameParser.h"
+
+#include "FirstNameRules.h"
+#include "Letters.h"
+#include "NameLexicon.h"
+#include "PatronymicRules.h"
+#include "SurnameRules.h"
+
+namespace Padeg {
+
+using Role = FullNameParser::Role;
+
+FullNameParser::Result FullNameParser::parse(const QStringList &words)
+{
+    Result result;
+    result.roles.fill(Role::Unchanged, words.size());
+    Gender markerGender = Gender::Unknown;
+    markPatronymicMarker(words, result, markerGender);
+
+    QList<qsizetype> plain;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (result.roles.at(i) == Role::Unchanged && !isInitial(words.at(i)))
+            plain.append(i);
+    }
+    assignRoles(words, plain, result);
+    result.gender = markerGender != Gender::Unknown ? markerGender
+                                                    : detectGender(words, result);
+    return result;
+}
+
+bool FullNameParser::isInitial(const QString &word)
+{
+    if (word.contains(u'.'))
+        return true;
+    return word.size() == 1;
+}
+
+// "Алиев Гейдар Али оглы", "Алиева Севиль Гусейн-кызы": the marker and the father's name
+// stay as they are, and the marker tells the gender.
+void FullNameParser::markPatronymicMarker(const QStringList &words, Result &result,
+                                          Gender &gender)
+{
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString key = Letters::key(words.at(i).section(u'-', -1));
+        const Gender markerGender = NameLexicon::patronymicMarkerGender(key);
+        if (markerGender == Gender::Unknown)
+            continue;
+        gender = markerGender;
+        result.roles[i] = Role::Patronymic;
+        if (!words.at(i).contains(u'-') && i > 0)
+            result.roles[i - 1] = Role::Patronymic;
+        return;
+    }
+}
+
+void FullNameParser::assignRoles(const QStringList &words, const QList<qsizetype> &plain,
+                                 Result &result)
+{
+    auto patronymic = [&](qsizetype n) {
+        return NameLexicon::isPatronymic(Letters::key(words.at(plain.at(n))));
+    };
+    auto knownName = [&](qsizetype n) {
+        const QString key = Letters::key(words.at(plain.at(n)));
+        return NameLexicon::firstNameGender(key) != Gender::Unknown;
+    };
+    auto surnameShaped = [&](qsizetype n) {
+        return SurnameRules::genderOf(words.at(plain.at(n))) != Gender::Unknown;
+    };
+    QList<Role> order;
+    if (plain.size() >= 3) {
+        if (!patronymic(2) && patronymic(1))
+            order = {Role::FirstName, Role::Patronymic, Role::Surname};
+        else
+            order = {Role::Surname, Role::FirstName, Role::Patronymic};
+    } else if (plain.size() == 2) {
+        if (patronymic(1))
+            order = {Role::FirstName, Role::Patronymic};
+        else if ((knownName(0) && !knownName(1)) || (surnameShaped(1) && !surnameShaped(0)))
+            order = {Role::FirstName, Role::Surname};
+        else
+            order = {Role::Surname, Role::FirstName};
+    } else if (plain.size() == 1) {
+        const bool alone = plain.size() == words.size();
+        order = {alone && knownName(0) ? Role::FirstName : Role::Surname};
+    }
+    for (qsizetype n = 0; n < order.size(); ++n)
+        result.roles[plain.at(n)] = order.at(n);
+}
+
+Gender FullNameParser::detectGender(const QStringList &words, const Result &result)
+{
+    Gender byName = Gender::Unknown;
+    Gender bySurname = Gender::Unknown;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        switch (result.roles.at(i)) {
+        case Role::Patronymic:
+            if (PatronymicRules::genderOf(words.at(i)) != Gender::Unknown)
+                return PatronymicRules::genderOf(words.at(i));
+            break;
+        case Role::FirstName:
+            byName = FirstNameRules::genderOf(words.at(i));
+            break;
+        case Role::Surname:
+            bySurname = SurnameRules::genderOf(words.at(i));
+            break;
+        case Role::Unchanged:
+            break;
+        }
+    }
+    if (byName != Gender::Unknown)
+        return byName;
+    return bySurname == Gender::Feminine ? Gender::Feminine : Gender::Masculine;
+}
+
+} // namespace Padeg
