@@ -14,6 +14,8 @@ packages="
     firebird3.0-server-core
     firebird3.0-utils
     firebird3.0-server
+    python3-xlrd
+    qt6-translations-l10n
 "
 
 missing=""

@@ -1,0 +1,38 @@
+#include "ColumnLayout.h"
+
+#include <QStringList>
+
+namespace Grid {
+
+QString serializeColumnLayout(const QList<ColumnState> &columns)
+{
+    QStringList items;
+    for (const ColumnState &column : columns) {
+        items.append(QStringLiteral("%1,%2,%3")
+                         .arg(column.field)
+                         .arg(column.width)
+                         .arg(column.visible ? 1 : 0));
+    }
+    return items.join(QLatin1Char(';'));
+}
+
+QList<ColumnState> parseColumnLayout(const QString &text)
+{
+    QList<ColumnState> columns;
+    const QStringList items = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &item : items) {
+        const QStringList parts = item.split(QLatin1Char(','));
+        if (parts.size() != 3 || parts[0].trimmed().isEmpty())
+            continue;
+        bool widthOk = false;
+        bool visibleOk = false;
+        const int width = parts[1].toInt(&widthOk);
+        const int visible = parts[2].toInt(&visibleOk);
+        if (!widthOk || !visibleOk || width < 0)
+            continue;
+        columns.append({parts[0].trimmed(), width, visible != 0});
+    }
+    return columns;
+}
+
+} // namespace Grid

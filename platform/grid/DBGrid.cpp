@@ -1,0 +1,444 @@
+// The grid's construction, its dataset, columns and options.
+
+#include "DBGrid.h"
+
+#include "DataSetModel.h"
+#include "ExtraPanel.h"
+#include "FooterBar.h"
+#include "FrozenColumns.h"
+#include "GridDelegate.h"
+#include "GridHeader.h"
+#include "GridView.h"
+#include "IndicatorHeader.h"
+#include "SearchPanel.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Error.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace Grid {
+
+DBGrid::DBGrid(QWidget *parent)
+    : QWidget(parent)
+    , m_model(new DataSetModel(this))
+    , m_view(new Internal::GridView(this))
+    , m_header(new Internal::GridHeader(m_view))
+    , m_indicator(new Internal::IndicatorHeader(m_view))
+    , m_footer(new Internal::FooterBar(m_header, m_view))
+    , m_search(new Internal::SearchPanel(this))
+    , m_extra(new Internal::ExtraPanel(this))
+    , m_delegate(new Internal::GridDelegate(m_model, this))
+    , m_refreshTimer(new QTimer(this))
+{
+    buildWidgets();
+    connectWidgets();
+    setUpCornerButton();
+}
+
+DBGrid::~DBGrid()
+{
+    takeDetailBack();
+}
+
+void DBGrid::buildWidgets()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_search);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_extra);
+    m_search->hide();
+    m_extra->hide();
+    m_view->setHorizontalHeader(m_header);
+    m_view->setVerticalHeader(m_indicator);
+    m_view->setModel(m_model);
+    m_indicator->setGridModel(m_model);
+    m_view->setItemDelegate(m_delegate);
+    m_view->setFooter(m_footer);
+    m_footer->hide();
+    m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setWordWrap(false);
+    m_view->installEventFilter(this);
+    m_refreshTimer->setSingleShot(true);
+    m_refreshTimer->setInterval(0);
+    setFocusProxy(m_view);
+}
+
+void DBGrid::connectWidgets()
+{
+    connect(m_model, &DataSetModel::editFailed, this, &DBGrid::errorOccurred);
+    connect(m_model, &DataSetModel::detailRowDropped, this, &DBGrid::takeDetailBack);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::syncViewToDataSet);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { viewRowChanged(current); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &DBGrid::refreshAggregate);
+    connect(m_header, &QHeaderView::sectionClicked, this, &DBGrid::titleClicked);
+    connect(m_header, &QHeaderView::sectionMoved, this, &DBGrid::layoutEdited);
+    connect(m_header, &QHeaderView::sectionResized, this, &DBGrid::layoutEdited);
+    connect(m_header, &Internal::GridHeader::filterEdited, this, &DBGrid::filterEdited);
+    connect(m_header, &Internal::GridHeader::filterValueChosen, this, &DBGrid::filterEdited);
+    m_header->setDistinctValuesProvider([this](int column) { return distinctValues(column); });
+    connect(m_indicator, &Internal::IndicatorHeader::expandClicked, this, &DBGrid::expandClicked);
+    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        const int row = m_model->dataRow(index.row());
+        if (row >= 0)
+            emit cellDoubleClicked(row, index.column());
+    });
+    connect(m_view, &Internal::GridView::ctrlDragStarted, this, [this](const QModelIndex &index) {
+        const int row = m_model->dataRow(index.row());
+        if (row >= 0)
+            emit dragStarted(row);
+    });
+    connect(m_delegate, &Internal::GridDelegate::editButtonClicked, this,
+            [this](const QModelIndex &index) {
+                emit editButtonClicked(m_model->dataRow(index.row()), index.column());
+            });
+    connect(m_search, &Internal::SearchPanel::textChanged, this, &DBGrid::setSearchText);
+    connect(m_search, &Internal::SearchPanel::findNext, this, &DBGrid::findNext);
+    connect(m_search, &Internal::SearchPanel::findPrevious, this, &DBGrid::findPrevious);
+    connect(m_search, &Internal::SearchPanel::filterToggled, this, &DBGrid::setSearchFilter);
+    connect(m_search, &Internal::SearchPanel::closeRequested, this,
+            [this] { setSearchPanelVisible(false); });
+    connect(m_extra, &Internal::ExtraPanel::navigate, this, &DBGrid::navigate);
+    connect(m_refreshTimer, &QTimer::timeout, this, &DBGrid::refreshPanels);
+}
+
+// The corner button opens the indicator menu instead of selecting every cell, and shows a
+// drop-down sign.
+void DBGrid::setUpCornerButton()
+{
+    m_corner = m_view->findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!m_corner)
+        return;
+    disconnect(m_corner, nullptr, m_view, nullptr);
+    connect(m_corner, &QAbstractButton::clicked, this, &DBGrid::showIndicatorMenu);
+    m_corner->installEventFilter(this);
+}
+
+void DBGrid::showIndicatorMenu()
+{
+    QMenu menu(this);
+    if (m_menuProvider)
+        m_menuProvider(this, &menu);
+    if (menu.isEmpty() || !m_corner)
+        return;
+    menu.exec(m_corner->mapToGlobal(QPoint(0, m_corner->height())));
+}
+
+bool DBGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_corner && event->type() == QEvent::Paint) {
+        QPainter painter(m_corner);
+        QStyleOptionHeader option;
+        option.initFrom(m_corner);
+        option.rect = m_corner->rect();
+        option.state |= QStyle::State_Raised;
+        style()->drawControl(QStyle::CE_Header, &option, &painter, m_corner);
+        QStyleOption arrow;
+        arrow.initFrom(m_corner);
+        const int size = qMin(9, qMin(option.rect.width(), option.rect.height()) - 4);
+        arrow.rect = QRect(0, 0, size, size);
+        arrow.rect.moveCenter(option.rect.center());
+        style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, m_corner);
+        return true;
+    }
+    if (watched == m_view && event->type() == QEvent::KeyPress
+        && editButtonShortcut(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool DBGrid::editButtonShortcut(QKeyEvent *event)
+{
+    const int column = currentColumn();
+    if (column < 0 || !m_model->column(column).editButton)
+        return false;
+    const QKeySequence &shortcut = m_model->column(column).editButtonShortcut;
+    if (shortcut.isEmpty() || shortcut != QKeySequence(event->keyCombination()))
+        return false;
+    const int row = m_dataSet ? m_dataSet->currentRow() : -1;
+    emit editButtonClicked(row, column);
+    return true;
+}
+
+bool DBGrid::guard(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const Db::Error &error) {
+        emit errorOccurred(error.userText());
+    } catch (const std::exception &error) {
+        emit errorOccurred(QString::fromStdString(error.what()));
+    }
+    return false;
+}
+
+void DBGrid::setDataSet(Db::DataSet *dataSet)
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_dataSetConnections))
+        disconnect(connection);
+    m_dataSetConnections.clear();
+    closeDetail();
+    m_sort.clear();
+    m_header->setSortMarks({});
+    m_dataSet = dataSet;
+    m_model->setDataSet(dataSet);
+    connectDataSet();
+    applyColumnsToHeader();
+    syncViewToDataSet();
+}
+
+Db::DataSet *DBGrid::dataSet() const
+{
+    return m_dataSet;
+}
+
+void DBGrid::connectDataSet()
+{
+    if (!m_dataSet)
+        return;
+    Db::DataSet *data = m_dataSet;
+    auto refresh = [this] { scheduleRefresh(); };
+    m_dataSetConnections = {
+        connect(data, &Db::DataSet::currentRowChanged, this, [this] {
+            syncViewToDataSet();
+            scheduleRefresh();
+        }),
+        connect(data, &Db::DataSet::resetDone, this, refresh),
+        connect(data, &Db::DataSet::rowsInserted, this, refresh),
+        connect(data, &Db::DataSet::rowsRemoved, this, refresh),
+        connect(data, &Db::DataSet::posted, this, refresh),
+        connect(data, &Db::DataSet::stateChanged, this, [this] {
+            m_indicator->viewport()->update();
+            scheduleRefresh();
+        }),
+        connect(data, &Db::DataSet::opened, this, [this] { applyColumnsToHeader(); }),
+    };
+}
+
+// The view's current cell follows the dataset's current row.
+void DBGrid::syncViewToDataSet()
+{
+    if (!m_dataSet || m_syncing)
+        return;
+    const int row = m_dataSet->currentRow();
+    if (row < 0 || m_model->columnCount() == 0)
+        return;
+    int column = m_view->currentIndex().column();
+    if (column < 0 || m_header->isSectionHidden(column)) {
+        const QList<int> order = visibleColumnOrder();
+        column = order.isEmpty() ? 0 : order.first();
+    }
+    const QModelIndex index = m_model->index(m_model->modelRow(row), column);
+    if (index == m_view->currentIndex())
+        return;
+    m_syncing = true;
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_view->scrollTo(index);
+    m_syncing = false;
+    m_indicator->viewport()->update();
+}
+
+// The dataset's current row follows the view; a refused move puts the view back.
+void DBGrid::viewRowChanged(const QModelIndex &current)
+{
+    m_indicator->viewport()->update();
+    if (m_syncing || !m_dataSet || !current.isValid())
+        return;
+    const int row = m_model->dataRow(current.row());
+    if (row < 0 || row == m_dataSet->currentRow())
+        return;
+    m_syncing = true;
+    const bool moved = guard([&] { m_dataSet->setCurrentRow(row); });
+    m_syncing = false;
+    if (!moved)
+        QTimer::singleShot(0, this, &DBGrid::syncViewToDataSet);
+    else if (detailRow() >= 0 && detailRow() != row)
+        QTimer::singleShot(0, this, [this, row] {
+            closeDetail();
+            openDetail(row);
+        });
+}
+
+void DBGrid::setColumns(const QList<Column> &columns)
+{
+    m_sort.clear();
+    m_filterTexts.clear();
+    m_model->setColumns(columns);
+    applyColumnsToHeader();
+}
+
+void DBGrid::addColumn(const Column &column)
+{
+    QList<Column> columns = m_model->columns();
+    columns.append(column);
+    m_model->setColumns(columns);
+    applyColumnsToHeader();
+}
+
+const QList<Column> &DBGrid::columns() const
+{
+    return m_model->columns();
+}
+
+int DBGrid::columnCount() const
+{
+    return int(m_model->columns().size());
+}
+
+int DBGrid::columnIndex(const QString &fieldName) const
+{
+    const QList<Column> &list = m_model->columns();
+    for (int i = 0; i < list.size(); ++i) {
+        if (list[i].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void DBGrid::applyColumnsToHeader()
+{
+    m_restoringLayout = true;
+    const QList<Column> &list = m_model->columns();
+    for (int i = 0; i < list.size(); ++i) {
+        m_header->setSectionHidden(i, !list[i].visible);
+        if (!m_fitToWidth)
+            m_header->resizeSection(i, list[i].width);
+    }
+    m_header->setLevelCount(m_model->titleLevelCount());
+    m_view->refreshGeometries();
+    m_restoringLayout = false;
+    scheduleRefresh();
+}
+
+void DBGrid::setColumnVisible(int column, bool visible)
+{
+    QList<Column> list = m_model->columns();
+    if (column < 0 || column >= list.size())
+        return;
+    list[column].visible = visible;
+    list[column].width = m_header->sectionSize(column) > 0 ? m_header->sectionSize(column)
+                                                           : list[column].width;
+    m_model->setColumns(list);
+    m_header->setSectionHidden(column, !visible);
+    m_header->setLevelCount(m_model->titleLevelCount());
+    m_view->refreshGeometries();
+    layoutEdited();
+}
+
+bool DBGrid::isColumnVisible(int column) const
+{
+    return column >= 0 && column < columnCount() && !m_header->isSectionHidden(column);
+}
+
+void DBGrid::setColumnWidth(int column, int width)
+{
+    m_header->resizeSection(column, width);
+}
+
+int DBGrid::columnWidth(int column) const
+{
+    return m_header->sectionSize(column);
+}
+
+void DBGrid::moveColumn(int column, int visualPosition)
+{
+    m_header->moveSection(m_header->visualIndex(column), visualPosition);
+}
+
+QList<int> DBGrid::visibleColumnOrder() const
+{
+    QList<int> order;
+    for (int visual = 0; visual < m_header->count(); ++visual) {
+        const int logical = m_header->logicalIndex(visual);
+        if (!m_header->isSectionHidden(logical))
+            order.append(logical);
+    }
+    return order;
+}
+
+int DBGrid::currentColumn() const
+{
+    return m_view->currentIndex().column();
+}
+
+void DBGrid::setLocalSortEnabled(bool enabled)
+{
+    m_localSort = enabled;
+    if (!enabled && !m_sort.isEmpty())
+        clearSort();
+}
+
+void DBGrid::setFitToWidth(bool fit)
+{
+    m_fitToWidth = fit;
+    m_header->setSectionResizeMode(fit ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (!fit)
+        applyColumnsToHeader();
+}
+
+void DBGrid::setFlatLines(bool flat)
+{
+    m_flat = flat;
+    m_header->setFlat(flat);
+    m_view->setFrameShape(flat ? QFrame::NoFrame : QFrame::StyledPanel);
+    m_view->setGridStyle(flat ? Qt::DotLine : Qt::SolidLine);
+}
+
+void DBGrid::setReadOnly(bool readOnly)
+{
+    m_model->setReadOnly(readOnly);
+}
+
+int DBGrid::rowHeight() const
+{
+    return m_indicator->defaultSectionSize();
+}
+
+void DBGrid::setCellStyleProvider(CellStyleProvider provider)
+{
+    m_model->setCellStyleProvider(std::move(provider));
+    m_view->viewport()->update();
+}
+
+void DBGrid::setTitleFontProvider(TitleFontProvider provider)
+{
+    m_model->setTitleFontProvider(std::move(provider));
+    m_header->viewport()->update();
+}
+
+QTableView *DBGrid::view() const
+{
+    return m_view;
+}
+
+void DBGrid::setFrozenColumnCount(int count)
+{
+    m_frozenCount = qMax(0, count);
+    if (!m_frozen && m_frozenCount > 0) {
+        m_frozen = new Internal::FrozenColumns(m_view, m_header, m_delegate, this);
+        connect(m_frozen, &Internal::FrozenColumns::filterEdited, this, &DBGrid::filterEdited);
+        m_frozen->setFilterRowVisible(isFilterRowVisible());
+        for (auto it = m_filterTexts.cbegin(); it != m_filterTexts.cend(); ++it)
+            m_frozen->setFilterText(it.key(), it.value());
+    }
+    if (m_frozen)
+        m_frozen->setCount(m_frozenCount);
+}
+
+} // namespace Grid

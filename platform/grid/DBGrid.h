@@ -1,0 +1,228 @@
+#pragma once
+
+#include "CellStyle.h"
+#include "Column.h"
+#include "ExportFormat.h"
+#include "ExportTable.h"
+#include "ExtraPanel.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QMenu;
+class QModelIndex;
+class QPrinter;
+class QTableView;
+class QTimer;
+
+#include "platform/db/DataSet.h"
+
+namespace Grid {
+
+class DataSetModel;
+namespace Internal {
+class FooterBar;
+class GridDelegate;
+class GridHeader;
+class GridView;
+class IndicatorHeader;
+class SearchPanel;
+class FrozenColumns;
+}
+
+struct ColumnSort
+{
+    int column;
+    bool ascending;
+};
+
+// The data grid of the register windows: a table over a Db::DataSet (not owned) with
+// multi-level titles, the indicator column and its menu, local sorting by title clicks,
+// footer totals, a filter row, a search panel, a detail panel under the current row, the
+// extra panel with navigator, column layout save and restore, export and printing.
+//
+// Errors of the dataset raised by the user's actions in the grid (a refused value, a failed
+// post while moving) never leave the grid as exceptions: errorOccurred() carries the text and
+// the row keeps what was typed. Calls made by the program (sortByColumn, openDetail, ...)
+// report the same way.
+class DBGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using DetailOpenHandler = std::function<bool(DBGrid *grid, int row)>;
+    using IndicatorMenuProvider = std::function<void(DBGrid *grid, QMenu *menu)>;
+
+    explicit DBGrid(QWidget *parent = nullptr);
+    ~DBGrid() override;
+
+    void setDataSet(Db::DataSet *dataSet);
+    Db::DataSet *dataSet() const;
+
+    // Columns; a column index is the position in this list, whatever the on-screen order.
+    void setColumns(const QList<Column> &columns);
+    void addColumn(const Column &column);
+    const QList<Column> &columns() const;
+    int columnCount() const;
+    int columnIndex(const QString &fieldName) const; // case-blind, -1 if none
+    void setColumnVisible(int column, bool visible);
+    bool isColumnVisible(int column) const;
+    void setColumnWidth(int column, int width);
+    int columnWidth(int column) const;
+    void moveColumn(int column, int visualPosition);
+    QList<int> visibleColumnOrder() const; // visible columns as they stand on screen
+    int currentColumn() const;
+
+    // Options.
+    void setLocalSortEnabled(bool enabled);
+    bool isLocalSortEnabled() const { return m_localSort; }
+    void setFooterVisible(bool visible);
+    bool isFooterVisible() const;
+    void setFilterRowVisible(bool visible); // hiding clears the filter
+    bool isFilterRowVisible() const;
+    void setSearchPanelVisible(bool visible); // hiding cancels its filter
+    bool isSearchPanelVisible() const;
+    void setExtraPanelVisible(bool visible);
+    bool isExtraPanelVisible() const;
+    void setDetailPanelEnabled(bool enabled);
+    bool isDetailPanelEnabled() const;
+    void setFitToWidth(bool fit);
+    bool fitsToWidth() const { return m_fitToWidth; }
+    void setFrozenColumnCount(int count); // leftmost columns stay while scrolling sideways
+    int frozenColumnCount() const { return m_frozenCount; }
+    void setFlatLines(bool flat);
+    bool hasFlatLines() const { return m_flat; }
+    void setReadOnly(bool readOnly);
+    int rowHeight() const;
+
+    // Local sorting, as title clicks do: `add` (Ctrl) extends a multi-column sort.
+    void sortByColumn(int column, bool add = false);
+    QList<ColumnSort> sortColumns() const { return m_sort; }
+    void clearSort();
+
+    // Filter row.
+    void setFilterText(int column, const QString &text);
+    QString filterText(int column) const;
+    void clearFilter();
+    QStringList distinctValues(int column) const; // shown texts, sorted, at most 1000
+
+    // Search panel.
+    void setSearchText(const QString &text);
+    QString searchText() const;
+    bool findNext();
+    bool findPrevious();
+    void setSearchFilter(bool on);
+    bool isSearchFilterOn() const { return m_searchFilter; }
+
+    // Detail panel. The widget is the grid's from now on; it is shown under the row.
+    void setDetailWidget(QWidget *widget);
+    QWidget *detailWidget() const { return m_detailWidget; }
+    void setDetailOpenHandler(DetailOpenHandler handler) { m_detailHandler = std::move(handler); }
+    bool openDetail(int row); // false when refused or not possible
+    void closeDetail();
+    int detailRow() const; // -1 when closed
+    void setDetailHeight(int height);
+    int detailHeight() const { return m_detailHeight; }
+
+    // Callbacks.
+    void setIndicatorMenuProvider(IndicatorMenuProvider provider)
+    {
+        m_menuProvider = std::move(provider);
+    }
+    void showIndicatorMenu();
+    void setCellStyleProvider(CellStyleProvider provider);
+    void setTitleFontProvider(TitleFontProvider provider);
+
+    // Footer and extra panel contents.
+    QString footerText(int column) const;
+    QString positionText() const;
+    QString selectionAggregateText() const;
+    void navigate(NavigatorButton button);
+
+    // Column layout: order, widths and visibility as one string.
+    QString saveColumnLayout() const;
+    void restoreColumnLayout(const QString &layout);
+
+    // Export and printing: the visible columns in screen order, every row of the dataset.
+    QList<ExportColumn> exportColumns() const;
+    ExportTable exportTable() const;
+    void exportToFile(const QString &fileName, ExportFormat format) const;
+    void print(QPrinter *printer) const;
+    void printPreview();
+
+    QTableView *view() const;
+    DataSetModel *model() const { return m_model; }
+    QAbstractButton *cornerButton() const { return m_corner; }
+
+signals:
+    void errorOccurred(const QString &message);
+    void cellDoubleClicked(int row, int column);
+    void dragStarted(int row);
+    void columnLayoutChanged();
+    void editButtonClicked(int row, int column);
+    void detailOpened(int row);
+    void detailClosed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWidgets();
+    void connectWidgets();
+    void setUpCornerButton();
+    void connectDataSet();
+    void applyColumnsToHeader();
+    void syncViewToDataSet();
+    void viewRowChanged(const QModelIndex &current);
+    void titleClicked(int logical);
+    void applySort();
+    void applyFilter();
+    void filterEdited(int column, const QString &text);
+    bool find(bool forward);
+    void scheduleRefresh();
+    void refreshPanels();
+    void refreshFooter();
+    void refreshAggregate();
+    void expandClicked(int row);
+    void takeDetailBack();
+    void layoutEdited();
+    bool guard(const std::function<void()> &action);
+    bool editButtonShortcut(QKeyEvent *event);
+    QString cellText(int row, int column) const;
+
+    DataSetModel *m_model;
+    Internal::GridView *m_view;
+    Internal::GridHeader *m_header;
+    Internal::IndicatorHeader *m_indicator;
+    Internal::FooterBar *m_footer;
+    Internal::SearchPanel *m_search;
+    Internal::ExtraPanel *m_extra;
+    Internal::GridDelegate *m_delegate;
+    Internal::FrozenColumns *m_frozen = nullptr;
+    QAbstractButton *m_corner = nullptr;
+    QTimer *m_refreshTimer;
+    QPointer<Db::DataSet> m_dataSet;
+    QList<QMetaObject::Connection> m_dataSetConnections;
+    QPointer<QWidget> m_detailWidget;
+    QPointer<QWidget> m_detailPanel;
+    DetailOpenHandler m_detailHandler;
+    IndicatorMenuProvider m_menuProvider;
+    QList<ColumnSort> m_sort;
+    QHash<int, QString> m_filterTexts;
+    QString m_searchText;
+    bool m_searchFilter = false;
+    bool m_localSort = true;
+    bool m_fitToWidth = false;
+    bool m_flat = false;
+    bool m_detailEnabled = false;
+    int m_frozenCount = 0;
+    int m_detailHeight = 200;
+    bool m_syncing = false;
+    bool m_restoringLayout = false;
+};
+
+} // namespace Grid

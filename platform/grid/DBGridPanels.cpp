@@ -1,0 +1,305 @@
+// The grid's panels: footer, filter row, search panel, extra panel and the detail panel.
+
+#include "DBGrid.h"
+
+#include "DataSetModel.h"
+#include "DetailPanel.h"
+#include "ExtraPanel.h"
+#include "FooterBar.h"
+#include "FrozenColumns.h"
+#include "GridHeader.h"
+#include "GridTexts.h"
+#include "GridView.h"
+#include "IndicatorHeader.h"
+#include "SearchPanel.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Decimal.h"
+
+#include <QItemSelectionModel>
+#include <QTimer>
+
+namespace Grid {
+
+namespace {
+
+// Adds a numeric value to an exact total, widening the scale as needed.
+bool addToTotal(Db::Decimal &total, const QVariant &value)
+{
+    Db::Decimal number;
+    if (value.metaType() == QMetaType::fromType<Db::Decimal>())
+        number = value.value<Db::Decimal>();
+    else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+        number = Db::Decimal::fromInteger(value.toLongLong());
+    else
+        return false;
+    const int scale = qMax(total.scale(), number.scale());
+    const Db::Decimal a = total.rescaled(scale).value_or(total);
+    const Db::Decimal b = number.rescaled(scale).value_or(number);
+    total = Db::Decimal(a.units() + b.units(), scale);
+    return true;
+}
+
+QString decimalText(const Db::Decimal &value)
+{
+    return value.toString().replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
+void DBGrid::setFooterVisible(bool visible)
+{
+    m_view->setFooterShown(visible);
+    scheduleRefresh();
+}
+
+bool DBGrid::isFooterVisible() const
+{
+    return m_view->isFooterShown();
+}
+
+void DBGrid::setFilterRowVisible(bool visible)
+{
+    if (!visible)
+        clearFilter();
+    m_header->setFilterRowVisible(visible);
+    if (m_frozen)
+        m_frozen->setFilterRowVisible(visible);
+    m_view->refreshGeometries();
+}
+
+bool DBGrid::isFilterRowVisible() const
+{
+    return m_header->isFilterRowVisible();
+}
+
+void DBGrid::setSearchPanelVisible(bool visible)
+{
+    m_search->setVisible(visible);
+    if (!visible) {
+        setSearchFilter(false);
+        setSearchText(QString());
+    }
+}
+
+bool DBGrid::isSearchPanelVisible() const
+{
+    return !m_search->isHidden();
+}
+
+void DBGrid::setExtraPanelVisible(bool visible)
+{
+    m_extra->setVisible(visible);
+    scheduleRefresh();
+}
+
+bool DBGrid::isExtraPanelVisible() const
+{
+    return !m_extra->isHidden();
+}
+
+void DBGrid::scheduleRefresh()
+{
+    m_refreshTimer->start();
+}
+
+void DBGrid::refreshPanels()
+{
+    if (isFooterVisible())
+        refreshFooter();
+    if (isExtraPanelVisible()) {
+        m_extra->setPosition(positionText());
+        const bool active = m_dataSet && m_dataSet->isActive();
+        const bool editing = active && m_dataSet->isEditing();
+        m_extra->setButtonEnabled(NavigatorButton::Post, editing);
+        m_extra->setButtonEnabled(NavigatorButton::Cancel, editing);
+        m_extra->setButtonEnabled(NavigatorButton::Insert, active && m_dataSet->canModify());
+        m_extra->setButtonEnabled(NavigatorButton::Delete, active && m_dataSet->canModify());
+        m_extra->setButtonEnabled(NavigatorButton::Edit, active && m_dataSet->canModify());
+    }
+    if (m_frozen)
+        m_frozen->refresh();
+}
+
+// Totals over every row of the dataset: footers need them all.
+void DBGrid::refreshFooter()
+{
+    QHash<int, QString> texts;
+    if (m_dataSet && m_dataSet->isActive()) {
+        for (int column = 0; column < columnCount(); ++column) {
+            const Db::Field *field = m_model->field(column);
+            const FooterKind kind = m_model->column(column).footer;
+            if (!field || kind == FooterKind::None)
+                continue;
+            if (kind == FooterKind::Count) {
+                m_dataSet->fetchAll();
+                texts.insert(column, QString::number(m_dataSet->rowCount()));
+            } else if (field->isNumber()) {
+                const QVariant sum = m_dataSet->sum(m_model->fieldIndex(column));
+                texts.insert(column, field->displayText(sum));
+            }
+        }
+    }
+    m_footer->setTexts(texts);
+}
+
+QString DBGrid::footerText(int column) const
+{
+    return m_footer->text(column);
+}
+
+QString DBGrid::positionText() const
+{
+    if (!m_dataSet || !m_dataSet->isActive())
+        return QString();
+    return Texts::recordPosition().arg(m_dataSet->recNo()).arg(m_dataSet->rowCount());
+}
+
+QString DBGrid::selectionAggregateText() const
+{
+    const QModelIndexList cells = m_view->selectionModel()->selectedIndexes();
+    if (cells.size() < 2 || !m_dataSet)
+        return QString();
+    Db::Decimal total;
+    bool numbers = false;
+    int count = 0;
+    for (const QModelIndex &cell : cells) {
+        const int row = m_model->dataRow(cell.row());
+        const int field = m_model->fieldIndex(cell.column());
+        if (row < 0 || field < 0)
+            continue;
+        const QVariant value = m_dataSet->value(row, field);
+        if (!value.isValid() || value.isNull())
+            continue;
+        ++count;
+        numbers = addToTotal(total, value) || numbers;
+    }
+    QString text = Texts::selectionCount().arg(count);
+    if (numbers)
+        text = Texts::selectionSum().arg(decimalText(total)) + QStringLiteral("   ") + text;
+    return text;
+}
+
+void DBGrid::refreshAggregate()
+{
+    if (isExtraPanelVisible())
+        m_extra->setAggregate(selectionAggregateText());
+}
+
+void DBGrid::navigate(NavigatorButton button)
+{
+    if (!m_dataSet || !m_dataSet->isActive())
+        return;
+    Db::DataSet *data = m_dataSet;
+    guard([&] {
+        switch (button) {
+        case NavigatorButton::First: data->first(); break;
+        case NavigatorButton::Prior: data->prior(); break;
+        case NavigatorButton::Next: data->next(); break;
+        case NavigatorButton::Last: data->fetchAll(); data->last(); break;
+        case NavigatorButton::Insert: data->insert(); break;
+        case NavigatorButton::Delete: data->deleteRecord(); break;
+        case NavigatorButton::Edit: data->edit(); break;
+        case NavigatorButton::Post: data->post(); break;
+        case NavigatorButton::Cancel: data->cancel(); break;
+        case NavigatorButton::Refresh: data->reopenLocate(); break;
+        }
+    });
+}
+
+void DBGrid::setDetailPanelEnabled(bool enabled)
+{
+    m_detailEnabled = enabled;
+    if (!enabled)
+        closeDetail();
+    m_indicator->setExpandable(enabled);
+    m_view->refreshGeometries();
+}
+
+bool DBGrid::isDetailPanelEnabled() const
+{
+    return m_detailEnabled;
+}
+
+void DBGrid::setDetailWidget(QWidget *widget)
+{
+    closeDetail();
+    delete m_detailWidget;
+    m_detailWidget = widget;
+    if (widget) {
+        widget->setParent(this);
+        widget->hide();
+    }
+}
+
+int DBGrid::detailRow() const
+{
+    return m_model->detailRow();
+}
+
+void DBGrid::expandClicked(int row)
+{
+    if (row == detailRow()) {
+        closeDetail();
+        return;
+    }
+    if (m_dataSet && row != m_dataSet->currentRow()
+        && !guard([&] { m_dataSet->setCurrentRow(row); }))
+        return;
+    openDetail(m_dataSet ? m_dataSet->currentRow() : row);
+}
+
+bool DBGrid::openDetail(int row)
+{
+    if (!m_detailEnabled || !m_detailWidget || !m_dataSet || !m_dataSet->isActive())
+        return false;
+    if (m_detailHandler && !m_detailHandler(this, row))
+        return false;
+    if (row < 0 || row >= m_dataSet->rowCount())
+        return false;
+    m_model->setDetailRow(row);
+    const int modelRow = row + 1;
+    const QList<int> order = visibleColumnOrder();
+    const int first = order.isEmpty() ? 0 : order.first();
+    auto *panel = new Internal::DetailPanel(m_detailWidget);
+    connect(panel, &Internal::DetailPanel::heightDragged, this, &DBGrid::setDetailHeight);
+    m_detailPanel = panel;
+    m_view->setSpan(modelRow, first, 1, columnCount());
+    m_view->setIndexWidget(m_model->index(modelRow, first), panel);
+    m_view->setRowHeight(modelRow, m_detailHeight);
+    m_indicator->viewport()->update();
+    emit detailOpened(row);
+    return true;
+}
+
+void DBGrid::closeDetail()
+{
+    if (detailRow() < 0)
+        return;
+    m_model->setDetailRow(-1);
+    m_view->clearSpans();
+    m_indicator->viewport()->update();
+    emit detailClosed();
+}
+
+// The detail widget goes back to the grid before the view deletes the panel around it.
+void DBGrid::takeDetailBack()
+{
+    auto *panel = qobject_cast<Internal::DetailPanel *>(m_detailPanel.data());
+    if (!panel)
+        return;
+    if (QWidget *content = panel->takeContent()) {
+        content->setParent(this);
+        content->hide();
+    }
+    m_detailPanel = nullptr;
+}
+
+void DBGrid::setDetailHeight(int height)
+{
+    m_detailHeight = qMax(40, height);
+    if (detailRow() >= 0)
+        m_view->setRowHeight(detailRow() + 1, m_detailHeight);
+}
+
+} // namespace Grid

@@ -1,0 +1,44 @@
+#include "ExportTable.h"
+
+#include "platform/db/DataSet.h"
+
+namespace Grid {
+
+namespace {
+
+QString cellText(const Db::Field &field, const ExportColumn &column, const QVariant &value)
+{
+    const QString text = field.displayText(value);
+    if (column.keyList.isEmpty() || column.keyList.size() != column.pickList.size())
+        return text;
+    const qsizetype key = column.keyList.indexOf(field.editText(value));
+    return key >= 0 ? column.pickList[key] : text;
+}
+
+} // namespace
+
+ExportTable ExportTable::fromDataSet(Db::DataSet &dataSet, const QList<ExportColumn> &columns)
+{
+    ExportTable table;
+    dataSet.fetchAll();
+    for (const ExportColumn &column : columns) {
+        table.titles.append(column.title);
+        table.kinds.append(dataSet.field(column.field).kind);
+    }
+    table.rows.reserve(dataSet.rowCount());
+    for (int row = 0; row < dataSet.rowCount(); ++row) {
+        QList<Cell> cells;
+        cells.reserve(columns.size());
+        for (const ExportColumn &column : columns) {
+            const Db::Field &field = dataSet.field(column.field);
+            const QVariant value = dataSet.value(row, column.field);
+            const bool keyed = !column.keyList.isEmpty();
+            cells.append({keyed ? QVariant(cellText(field, column, value)) : value,
+                          cellText(field, column, value)});
+        }
+        table.rows.append(std::move(cells));
+    }
+    return table;
+}
+
+} // namespace Grid

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QHeaderView>
+
+#include <functional>
+
+namespace Grid::Internal {
+
+class FilterCell;
+
+// The title row of a DBGrid: multi-level titles (a group cell above the neighbouring columns
+// that share the levels before it), sort marks with their order, and the filter row under
+// the titles, one filter cell per column.
+class GridHeader : public QHeaderView
+{
+    Q_OBJECT
+
+public:
+    struct SortMark
+    {
+        int logical;
+        bool ascending;
+    };
+
+    explicit GridHeader(QWidget *parent = nullptr);
+
+    void setLevelCount(int levels);
+    int levelCount() const { return m_levels; }
+    int titleHeight() const;
+    void setSortMarks(const QList<SortMark> &marks);
+    void setFlat(bool flat);
+
+    void setFilterRowVisible(bool visible);
+    bool isFilterRowVisible() const { return m_filterRow; }
+    void setFilterText(int logical, const QString &text);
+    QString filterText(int logical) const;
+    void setDistinctValuesProvider(std::function<QStringList(int logical)> provider);
+
+    QSize sizeHint() const override;
+
+signals:
+    void filterEdited(int logical, const QString &text);
+    void filterValueChosen(int logical, const QString &text);
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logical) const override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QStringList levelsOf(int logical) const;
+    QRect groupRect(int logical, const QStringList &levels, int level) const;
+    bool sharesGroup(int logical, const QStringList &levels, int level) const;
+    void drawCell(QPainter *painter, const QRect &rect, const QString &text, int logical,
+                  const QString &mark) const;
+    QString markText(int logical) const;
+    void syncFilterCells();
+    void layoutFilterCells();
+    int levelHeight() const;
+    int filterHeight() const;
+
+    int m_levels = 1;
+    bool m_filterRow = false;
+    bool m_flat = false;
+    QList<SortMark> m_marks;
+    QHash<int, FilterCell *> m_cells;
+    QHash<int, QString> m_texts;
+    std::function<QStringList(int)> m_values;
+};
+
+} // namespace Grid::Internal

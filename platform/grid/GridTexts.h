@@ -1,0 +1,48 @@
+#pragma once
+
+// User-visible texts of the data grid, in one translation context.
+
+#include <QCoreApplication>
+
+namespace Grid::Texts {
+
+inline QString tr(const char *text)
+{
+    return QCoreApplication::translate("Grid", text);
+}
+
+inline QString exportFilter()
+{
+    return tr("Текстовый файл (*.txt)|*.TXT|Данные, разделённые запятыми (*.csv)|*.CSV|"
+              "HTML файл (*.htm)|*.HTM|Rich Text Format (*.rtf)|*.RTF|"
+              "Книга Microsoft Excel  (*.xls)|*.XLS");
+}
+inline QString recordPosition() { return tr("%1 / %2"); }
+inline QString selectionSum() { return tr("Сумма: %1"); }
+inline QString selectionCount() { return tr("Количество: %1"); }
+inline QString searchPlaceholder() { return tr("Поиск"); }
+inline QString searchNext() { return tr("Найти далее"); }
+inline QString searchPrevious() { return tr("Найти назад"); }
+inline QString searchFilter() { return tr("Фильтр"); }
+inline QString searchClose() { return tr("Закрыть панель поиска"); }
+inline QString navFirst() { return tr("Первая запись"); }
+inline QString navPrior() { return tr("Предыдущая запись"); }
+inline QString navNext() { return tr("Следующая запись"); }
+inline QString navLast() { return tr("Последняя запись"); }
+inline QString navInsert() { return tr("Добавить запись"); }
+inline QString navDelete() { return tr("Удалить запись"); }
+inline QString navEdit() { return tr("Изменить запись"); }
+inline QString navPost() { return tr("Сохранить изменения"); }
+inline QString navCancel() { return tr("Отменить изменения"); }
+inline QString navRefresh() { return tr("Перечитать данные"); }
+inline QString memoTitle() { return tr("Текст поля «%1»"); }
+inline QString editButtonHint() { return tr("Выбрать значение"); }
+inline QString printTitle() { return tr("Просмотр"); }
+inline QString pageNumber() { return tr("Страница %1 из %2"); }
+inline QString sheetName() { return tr("Лист%1"); }
+inline QString yes() { return tr("Да"); }
+inline QString no() { return tr("Нет"); }
+inline QString cannotWriteFile() { return tr("Не удалось записать файл «%1»: %2"); }
+inline QString expandHint() { return tr("Показать подробности записи"); }
+
+} // namespace Grid::Texts

@@ -1,0 +1,72 @@
+#include "SearchPanel.h"
+
+#include "GridTexts.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace Grid::Internal {
+
+namespace {
+
+QToolButton *toolButton(QWidget *parent, const QString &text, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+SearchPanel::SearchPanel(QWidget *parent)
+    : QWidget(parent)
+    , m_edit(new QLineEdit(this))
+    , m_filter(new QCheckBox(Texts::searchFilter(), this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    QToolButton *close = toolButton(this, QStringLiteral("\u2715"), Texts::searchClose());
+    QToolButton *previous = toolButton(this, QStringLiteral("\u25B2"), Texts::searchPrevious());
+    QToolButton *next = toolButton(this, QStringLiteral("\u25BC"), Texts::searchNext());
+    m_edit->setPlaceholderText(Texts::searchPlaceholder());
+    m_edit->setClearButtonEnabled(true);
+    m_edit->setMaximumWidth(320);
+    layout->addWidget(close);
+    layout->addWidget(m_edit, 1);
+    layout->addWidget(previous);
+    layout->addWidget(next);
+    layout->addWidget(m_filter);
+    layout->addStretch(1);
+    connect(m_edit, &QLineEdit::textChanged, this, &SearchPanel::textChanged);
+    connect(m_edit, &QLineEdit::returnPressed, this, &SearchPanel::findNext);
+    connect(next, &QToolButton::clicked, this, &SearchPanel::findNext);
+    connect(previous, &QToolButton::clicked, this, &SearchPanel::findPrevious);
+    connect(m_filter, &QCheckBox::toggled, this, &SearchPanel::filterToggled);
+    connect(close, &QToolButton::clicked, this, &SearchPanel::closeRequested);
+}
+
+QString SearchPanel::text() const
+{
+    return m_edit->text();
+}
+
+void SearchPanel::setText(const QString &text)
+{
+    m_edit->setText(text);
+}
+
+bool SearchPanel::isFilterOn() const
+{
+    return m_filter->isChecked();
+}
+
+void SearchPanel::setFilterOn(bool on)
+{
+    m_filter->setChecked(on);
+}
+
+} // namespace Grid::Internal

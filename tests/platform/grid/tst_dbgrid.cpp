@@ -1,0 +1,568 @@
+#include "TestDatabase.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Decimal.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/DBGrid.h"
+#include "platform/grid/DataSetModel.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QtTest>
+
+using namespace Grid;
+
+// The grid over a real payment register: model, editing, sorting, filtering, search, footer,
+// layout, detail panel and every export format read back.
+class tst_DBGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void modelShowsTheDataSet();
+    void refusedValueStaysInEditState();
+    void multiLevelTitles();
+    void sortByTitleClicks();
+    void filterRow_data();
+    void filterRow();
+    void searchPanel();
+    void footerSumsExactly();
+    void columnLayoutRoundTrip();
+    void detailPanelAsksFirst();
+    void rowsHaveFixedHeight();
+    void exportsReadBack_data();
+    void exportsReadBack();
+    void xlsReadByAnotherReader();
+
+private:
+    int col(const QString &field) const { return m_grid->columnIndex(field); }
+    QList<int> ids() const;
+    QStringList shownRow(int row) const;
+    void clickTitle(int column, Qt::KeyboardModifiers modifiers = {});
+
+    std::unique_ptr<TestDatabase> m_test;
+    std::unique_ptr<Db::Database> m_database;
+    std::unique_ptr<Db::Transaction> m_transaction;
+    std::unique_ptr<Db::DataSet> m_pays;
+    std::unique_ptr<DBGrid> m_grid;
+};
+
+void tst_DBGrid::init()
+{
+    m_test = std::make_unique<TestDatabase>();
+    QVERIFY(m_test->isValid());
+    m_database = m_test->connect();
+    const char *setup[] = {
+        "insert into firm (id, opf, name, shortname, inn, ogrn) values "
+        "(1, 'ООО', 'Альфа строй', 'Альфа', 7701000001, 1027700000001)",
+        "insert into firm (id, opf, name, shortname, inn, ogrn) values "
+        "(2, 'ООО', 'Бета', 'Бета', 7701000002, 1027700000002)",
+        "insert into pay (id, firm_id, paydate, kind, cost, descr) values "
+        "(1, 1, '2024-01-01', 'членские', -5000, 'возврат; ошибка \"банка\"\nвторая строка')",
+        "insert into pay (id, firm_id, paydate, kind, cost) values "
+        "(2, 1, '2024-01-15', 'членские', 5000.50)",
+        "insert into pay (id, firm_id, paydate, kind, cost) values "
+        "(3, 2, '2024-02-10', 'вст', 100.25)",
+        "insert into pay (id, firm_id, paydate, kind, cost) values "
+        "(4, 2, '2024-03-05', 'ВВ', 0.01)",
+        "insert into pay (id, firm_id, paydate, kind, cost) values "
+        "(5, 1, '2023-12-31', 'ОДО', 1234.56)",
+    };
+    for (const char *sql : setup)
+        m_database->queryValue(QString::fromUtf8(sql));
+    m_transaction = std::make_unique<Db::Transaction>(*m_database);
+    m_transaction->start();
+    m_pays = std::make_unique<Db::DataSet>(*m_database, *m_transaction);
+    m_pays->setSelectSql("select id, firm_id, paydate, kind, cost, descr from pay order by id");
+    m_pays->setUpdateTable("PAY");
+    m_pays->setKeyFields("ID");
+    m_pays->setAutoCommit(true);
+    m_pays->open();
+
+    m_grid = std::make_unique<DBGrid>();
+    Column kind{"KIND", "Платёж|Вид"};
+    kind.pickList = QStringList{"Членские взносы", "Вступительный взнос", "Взнос ВВ", "Взнос ОДО"};
+    kind.keyList = QStringList{"членские", "вст", "ВВ", "ОДО"};
+    Column cost{"COST", "Платёж|Сумма"};
+    cost.footer = FooterKind::Sum;
+    Column id{"ID", "Номер"};
+    id.footer = FooterKind::Count;
+    m_grid->setColumns({id, {"FIRM_ID", "Фирма"}, {"PAYDATE", "Платёж|Дата - дата поступления"},
+                        kind, cost, {"DESCR", "Описание"}});
+    m_grid->setDataSet(m_pays.get());
+    m_grid->resize(900, 400);
+}
+
+void tst_DBGrid::cleanup()
+{
+    m_grid.reset();
+    m_pays.reset();
+    m_transaction.reset();
+    m_database.reset();
+    m_test.reset();
+}
+
+QList<int> tst_DBGrid::ids() const
+{
+    QList<int> list;
+    for (int row = 0; row < m_pays->rowCount(); ++row)
+        list.append(m_pays->value(row, m_pays->fieldIndex("ID")).toInt());
+    return list;
+}
+
+QStringList tst_DBGrid::shownRow(int row) const
+{
+    QStringList cells;
+    for (const int column : m_grid->visibleColumnOrder())
+        cells.append(m_grid->model()->cellText(row, column));
+    return cells;
+}
+
+void tst_DBGrid::clickTitle(int column, Qt::KeyboardModifiers modifiers)
+{
+    QHeaderView *header = m_grid->view()->horizontalHeader();
+    const QPoint point(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                       header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, point);
+}
+
+void tst_DBGrid::modelShowsTheDataSet()
+{
+    DataSetModel *model = m_grid->model();
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(model->columnCount(), 6);
+    QCOMPARE(model->index(2, col("KIND")).data().toString(), QString("Вступительный взнос"));
+    QCOMPARE(model->index(1, col("COST")).data().toString(), QString("5000,50"));
+    QCOMPARE(model->index(1, col("PAYDATE")).data().toString(), QString("15.01.2024"));
+    QCOMPARE(model->index(1, col("COST")).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+             int(Qt::AlignRight));
+    // the view's current row and the dataset's move together
+    m_pays->setCurrentRow(3);
+    QCOMPARE(m_grid->view()->currentIndex().row(), 3);
+    m_grid->view()->setCurrentIndex(model->index(1, col("COST")));
+    QCOMPARE(m_pays->currentRow(), 1);
+    // a key list stores the key of the chosen text
+    QVERIFY(model->setData(model->index(1, col("KIND")), "Взнос ОДО"));
+    QCOMPARE(m_pays->value(1, m_pays->fieldIndex("KIND")).toString(), QString("ОДО"));
+    m_pays->post();
+    QCOMPARE(m_database->queryValue("select kind from pay where id = 2").toString(),
+             QString("ОДО"));
+}
+
+void tst_DBGrid::refusedValueStaysInEditState()
+{
+    QSignalSpy errors(m_grid.get(), &DBGrid::errorOccurred);
+    DataSetModel *model = m_grid->model();
+    const QModelIndex cost = model->index(2, col("COST"));
+    QVERIFY(!model->setData(cost, "сто рублей"));
+    QCOMPARE(errors.count(), 1);
+    QVERIFY(!errors.first().first().toString().isEmpty());
+    QCOMPARE(m_pays->state(), Db::DataSetState::Edit);
+    QCOMPARE(m_pays->currentRow(), 2);
+    QCOMPARE(cost.data(Qt::EditRole).toString(), QString("сто рублей"));
+    QCOMPARE(cost.data().toString(), QString("сто рублей"));
+    // typing it right takes the value exactly, with a Russian comma
+    QVERIFY(model->setData(cost, "12,5"));
+    QCOMPARE(m_pays->value(2, m_pays->fieldIndex("COST")).value<Db::Decimal>(),
+             Db::Decimal(1250, 2));
+    QCOMPARE(cost.data().toString(), QString("12,50"));
+    m_pays->post();
+    QCOMPARE(m_database->queryValue("select cast(cost * 100 as integer) from pay where id = 3")
+                 .toInt(),
+             1250);
+}
+
+void tst_DBGrid::multiLevelTitles()
+{
+    DataSetModel *model = m_grid->model();
+    QCOMPARE(model->titleLevelCount(), 2);
+    QCOMPARE(model->headerData(col("PAYDATE"), Qt::Horizontal).toString(), QString("Дата"));
+    QCOMPARE(model->headerData(col("PAYDATE"), Qt::Horizontal, DataSetModel::TitleLevelsRole)
+                 .toStringList(),
+             (QStringList{"Платёж", "Дата"}));
+    QCOMPARE(model->headerData(col("PAYDATE"), Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QString("дата поступления"));
+    QVERIFY(!model->headerData(col("ID"), Qt::Horizontal, Qt::ToolTipRole).isValid());
+    const int single = m_grid->view()->horizontalHeader()->sizeHint().height();
+    m_grid->setColumnVisible(col("PAYDATE"), false);
+    m_grid->setColumnVisible(col("KIND"), false);
+    m_grid->setColumnVisible(col("COST"), false);
+    QCOMPARE(model->titleLevelCount(), 1);
+    QVERIFY(m_grid->view()->horizontalHeader()->sizeHint().height() < single);
+}
+
+void tst_DBGrid::sortByTitleClicks()
+{
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    clickTitle(col("COST"));
+    QCOMPARE(ids(), (QList<int>{1, 4, 3, 5, 2}));
+    clickTitle(col("COST"));
+    QCOMPARE(ids(), (QList<int>{2, 5, 3, 4, 1}));
+    // firm, then date descending: Ctrl adds the second column, a second Ctrl-click turns it
+    clickTitle(col("FIRM_ID"));
+    clickTitle(col("PAYDATE"), Qt::ControlModifier);
+    QCOMPARE(ids(), (QList<int>{5, 1, 2, 3, 4}));
+    clickTitle(col("PAYDATE"), Qt::ControlModifier);
+    QCOMPARE(ids(), (QList<int>{2, 1, 5, 4, 3}));
+    QCOMPARE(m_grid->sortColumns().size(), 2);
+    m_grid->setLocalSortEnabled(false);
+    QCOMPARE(ids(), (QList<int>{1, 2, 3, 4, 5}));
+    clickTitle(col("COST"));
+    QCOMPARE(ids(), (QList<int>{1, 2, 3, 4, 5}));
+}
+
+void tst_DBGrid::filterRow_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("money above") << "COST" << ">100" << QList<int>{2, 3, 5};
+    QTest::newRow("money up to cents") << "COST" << "<=0,01" << QList<int>{1, 4};
+    QTest::newRow("money exact") << "COST" << "100,25" << QList<int>{3};
+    QTest::newRow("date exact") << "PAYDATE" << "15.01.2024" << QList<int>{2};
+    QTest::newRow("date from") << "PAYDATE" << ">=01.02.2024" << QList<int>{3, 4};
+    QTest::newRow("pick text contains") << "KIND" << "вступ" << QList<int>{3};
+    QTest::newRow("pick text whole") << "KIND" << "=взнос вв" << QList<int>{4};
+    QTest::newRow("integer") << "FIRM_ID" << "2" << QList<int>{3, 4};
+    QTest::newRow("memo text") << "DESCR" << "БАНКА" << QList<int>{1};
+}
+
+void tst_DBGrid::filterRow()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    m_grid->setFilterRowVisible(true);
+    QCOMPARE(m_grid->distinctValues(col("KIND")),
+             (QStringList{"Взнос ВВ", "Взнос ОДО", "Вступительный взнос", "Членские взносы"}));
+    m_grid->setFilterText(col(field), text);
+    QTEST(ids(), "expected");
+    m_grid->setFilterText(col(field), QString());
+    QCOMPARE(m_pays->rowCount(), 5);
+    m_grid->setFilterText(col(field), text);
+    m_grid->setFilterRowVisible(false);
+    QCOMPARE(m_pays->rowCount(), 5);
+    QVERIFY(m_grid->filterText(col(field)).isEmpty());
+}
+
+void tst_DBGrid::searchPanel()
+{
+    m_grid->setSearchPanelVisible(true);
+    m_grid->setSearchText("взнос");
+    QVERIFY(m_grid->findNext()); // from the first cell on: "Членские взносы" of the first row
+    QCOMPARE(m_pays->currentRow(), 0);
+    QCOMPARE(m_grid->currentColumn(), col("KIND"));
+    QVERIFY(m_grid->findNext());
+    QCOMPARE(m_pays->currentRow(), 1);
+    QVERIFY(m_grid->findPrevious());
+    QCOMPARE(m_pays->currentRow(), 0);
+    QVERIFY(m_grid->findPrevious()); // round the end to the last match
+    QCOMPARE(m_pays->currentRow(), 4);
+    DataSetModel *model = m_grid->model();
+    QVERIFY(model->index(2, col("KIND")).data(Qt::BackgroundRole).isValid());
+    QVERIFY(!model->index(2, col("COST")).data(Qt::BackgroundRole).isValid());
+    m_grid->setSearchText("0,01");
+    m_grid->setSearchFilter(true);
+    QCOMPARE(ids(), (QList<int>{4}));
+    m_grid->setSearchText("альфа");
+    QCOMPARE(ids(), QList<int>{});
+    m_grid->setSearchPanelVisible(false);
+    QCOMPARE(m_pays->rowCount(), 5);
+}
+
+void tst_DBGrid::footerSumsExactly()
+{
+    m_grid->setFooterVisible(true);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_grid->footerText(col("COST")), QString("1335,32"));
+    QCOMPARE(m_grid->footerText(col("ID")), QString("5"));
+    QVERIFY(m_grid->footerText(col("FIRM_ID")).isEmpty());
+    m_grid->setFilterText(col("FIRM_ID"), "1");
+    QCoreApplication::processEvents();
+    QCOMPARE(m_grid->footerText(col("COST")), QString("1235,06"));
+    QCOMPARE(m_grid->footerText(col("ID")), QString("3"));
+    // the extra panel: position, count and the aggregate of selected cells
+    m_grid->setExtraPanelVisible(true);
+    m_pays->setCurrentRow(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_grid->positionText(), QString("2 / 3"));
+    QTableView *view = m_grid->view();
+    view->selectionModel()->select(QItemSelection(m_grid->model()->index(0, col("COST")),
+                                                  m_grid->model()->index(2, col("COST"))),
+                                   QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(m_grid->selectionAggregateText(), QString("Сумма: 1235,06   Количество: 3"));
+}
+
+void tst_DBGrid::columnLayoutRoundTrip()
+{
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    QSignalSpy changed(m_grid.get(), &DBGrid::columnLayoutChanged);
+    m_grid->moveColumn(col("COST"), 0);
+    m_grid->setColumnWidth(col("KIND"), 177);
+    m_grid->setColumnVisible(col("FIRM_ID"), false);
+    QVERIFY(changed.count() >= 3);
+    const QString layout = m_grid->saveColumnLayout();
+
+    DBGrid other;
+    other.setColumns(m_grid->columns());
+    other.setDataSet(m_pays.get());
+    QSignalSpy otherChanged(&other, &DBGrid::columnLayoutChanged);
+    other.restoreColumnLayout(layout);
+    QCOMPARE(otherChanged.count(), 0);
+    QCOMPARE(other.saveColumnLayout(), layout);
+    QCOMPARE(other.visibleColumnOrder(), m_grid->visibleColumnOrder());
+    QCOMPARE(other.columnWidth(col("KIND")), 177);
+    QVERIFY(!other.isColumnVisible(col("FIRM_ID")));
+}
+
+void tst_DBGrid::detailPanelAsksFirst()
+{
+    auto *detail = new QLabel("Подробности");
+    QPointer<QLabel> kept(detail);
+    m_grid->setDetailPanelEnabled(true);
+    m_grid->setDetailWidget(detail);
+    bool allow = false;
+    int asked = -1;
+    m_grid->setDetailOpenHandler([&](DBGrid *, int row) {
+        asked = row;
+        return allow;
+    });
+    QVERIFY(!m_grid->openDetail(1));
+    QCOMPARE(asked, 1);
+    QCOMPARE(m_grid->detailRow(), -1);
+    QCOMPARE(m_grid->model()->rowCount(), 5);
+
+    allow = true;
+    QVERIFY(m_grid->openDetail(1));
+    QCOMPARE(m_grid->detailRow(), 1);
+    QCOMPARE(m_grid->model()->rowCount(), 6);
+    QVERIFY(m_grid->model()->isDetailRow(2));
+    QCOMPARE(m_grid->model()->dataRow(3), 2);
+    QCOMPARE(m_grid->view()->rowHeight(2), m_grid->detailHeight());
+    m_grid->setDetailHeight(120);
+    QCOMPARE(m_grid->view()->rowHeight(2), 120);
+
+    // a reset of the dataset (a sort) closes the panel; the widget stays the grid's
+    m_grid->sortByColumn(col("COST"));
+    QCOMPARE(m_grid->detailRow(), -1);
+    QCoreApplication::processEvents();
+    QVERIFY(kept);
+    QVERIFY(m_grid->openDetail(0));
+    m_grid->closeDetail();
+    QCoreApplication::processEvents();
+    QVERIFY(kept);
+    QCOMPARE(m_grid->model()->rowCount(), 5);
+}
+
+void tst_DBGrid::rowsHaveFixedHeight()
+{
+    QHeaderView *rows = m_grid->view()->verticalHeader();
+    QCOMPARE(rows->sectionResizeMode(0), QHeaderView::Fixed);
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(m_grid->view()->rowHeight(row), m_grid->rowHeight());
+    QVERIFY(m_grid->rowHeight() < 3 * m_grid->fontMetrics().height());
+}
+
+// Cells as a reader of each format sees them.
+static QList<QStringList> readText(const QByteArray &data, char separator)
+{
+    QList<QStringList> rows;
+    QString text = QString::fromUtf8(data);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                cell += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == '"' && cell.isEmpty() && separator == ';') {
+            quoted = true;
+        } else if (c == separator) {
+            row.append(cell);
+            cell.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            row.append(cell);
+            rows.append(row);
+            row.clear();
+            cell.clear();
+            ++i;
+        } else {
+            cell += c;
+        }
+    }
+    return rows;
+}
+
+static QList<QStringList> readHtml(const QByteArray &data)
+{
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(data));
+    QList<QStringList> rows;
+    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        for (int r = 0; r < table->rows(); ++r) {
+            QStringList row;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                QTextCursor cursor = cell.firstCursorPosition();
+                cursor.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+                row.append(cursor.selectedText().replace(QChar(0x2028), '\n'));
+            }
+            rows.append(row);
+        }
+    }
+    return rows;
+}
+
+static QList<QStringList> readRtf(const QByteArray &data)
+{
+    QList<QStringList> rows;
+    const QString text = QString::fromLatin1(data);
+    QStringList row;
+    QString cell;
+    for (int i = 0; i < text.size();) {
+        if (text[i] == '\\') {
+            if (i + 1 < text.size() && QString("\\{}").contains(text[i + 1])) {
+                cell += text[i + 1];
+                i += 2;
+                continue;
+            }
+            int end = i + 1;
+            while (end < text.size() && text[end].isLetter())
+                ++end;
+            const QString word = text.mid(i + 1, end - i - 1);
+            int number = end;
+            while (number < text.size() && (text[number] == '-' || text[number].isDigit()))
+                ++number;
+            const int value = text.mid(end, number - end).toInt();
+            i = number < text.size() && text[number] == ' ' ? number + 1 : number;
+            if (word == "u") {
+                cell += QChar(ushort(value));
+                if (i < text.size() && text[i] == '?')
+                    ++i;
+            } else if (word == "line") {
+                cell += '\n';
+            } else if (word == "pard" || word == "trowd") {
+                cell.clear();
+            } else if (word == "cell") {
+                row.append(cell);
+                cell.clear();
+            } else if (word == "row") {
+                rows.append(row);
+                row.clear();
+            }
+            continue;
+        }
+        if (text[i] != '\n' && text[i] != '{' && text[i] != '}')
+            cell += text[i];
+        ++i;
+    }
+    return rows;
+}
+
+void tst_DBGrid::exportsReadBack_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("txt") << int(ExportFormat::Text);
+    QTest::newRow("csv") << int(ExportFormat::Csv);
+    QTest::newRow("html") << int(ExportFormat::Html);
+    QTest::newRow("rtf") << int(ExportFormat::Rtf);
+}
+
+void tst_DBGrid::exportsReadBack()
+{
+    QFETCH(int, format);
+    m_grid->moveColumn(col("COST"), 1);
+    m_grid->setColumnVisible(col("FIRM_ID"), false);
+    m_grid->sortByColumn(col("PAYDATE"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("export");
+    m_grid->exportToFile(path, ExportFormat(format));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    QList<QStringList> read;
+    switch (ExportFormat(format)) {
+    case ExportFormat::Text: read = readText(data, '\t'); break;
+    case ExportFormat::Csv: read = readText(data, ';'); break;
+    case ExportFormat::Html: read = readHtml(data); break;
+    default: read = readRtf(data); break;
+    }
+    QCOMPARE(read.size(), 6);
+    QCOMPARE(read[0], (QStringList{"Номер", "Платёж, Сумма", "Платёж, Дата", "Платёж, Вид",
+                                   "Описание"}));
+    for (int row = 0; row < 5; ++row) {
+        QStringList expected = shownRow(row);
+        if (ExportFormat(format) == ExportFormat::Text)
+            expected.last().replace('\n', ' ');
+        QCOMPARE(read[row + 1], expected);
+    }
+    QCOMPARE(read[2][4], ExportFormat(format) == ExportFormat::Text
+                             ? QString("возврат; ошибка \"банка\" вторая строка")
+                             : QString("возврат; ошибка \"банка\"\nвторая строка"));
+}
+
+void tst_DBGrid::xlsReadByAnotherReader()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.xls");
+    m_grid->exportToFile(path, ExportFormat::Xls);
+    const char script[] =
+        "import json, sys, xlrd\n"
+        "book = xlrd.open_workbook(sys.argv[1])\n"
+        "sheet = book.sheet_by_index(0)\n"
+        "rows = []\n"
+        "for r in range(sheet.nrows):\n"
+        "    row = []\n"
+        "    for c in range(sheet.ncols):\n"
+        "        cell = sheet.cell(r, c)\n"
+        "        if cell.ctype == xlrd.XL_CELL_DATE:\n"
+        "            y, m, d = xlrd.xldate_as_tuple(cell.value, book.datemode)[:3]\n"
+        "            row.append('date:%02d.%02d.%04d' % (d, m, y))\n"
+        "        elif cell.ctype == xlrd.XL_CELL_NUMBER:\n"
+        "            row.append('number:%.2f' % cell.value)\n"
+        "        else:\n"
+        "            row.append('text:' + str(cell.value))\n"
+        "    rows.append(row)\n"
+        "print(json.dumps({'sheets': book.sheet_names(), 'rows': rows}, ensure_ascii=False))\n";
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", script, path});
+    QVERIFY(python.waitForFinished(60000));
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    QCOMPARE(result["sheets"].toArray().at(0).toString(), QString("Лист1"));
+    const QJsonArray rows = result["rows"].toArray();
+    QCOMPARE(rows.size(), 6);
+    auto cell = [&](int r, int c) { return rows.at(r).toArray().at(c).toString(); };
+    QCOMPARE(cell(0, 2), QString("text:Платёж, Дата"));
+    QCOMPARE(cell(1, 0), QString("number:1.00"));
+    QCOMPARE(cell(1, 2), QString("date:01.01.2024"));
+    QCOMPARE(cell(1, 3), QString("text:Членские взносы"));
+    QCOMPARE(cell(1, 4), QString("number:-5000.00"));
+    QCOMPARE(cell(1, 5), QString("text:возврат; ошибка \"банка\"\nвторая строка"));
+    QCOMPARE(cell(5, 4), QString("number:1234.56"));
+    QCOMPARE(cell(4, 4), QString("number:0.01"));
+}
+
+QTEST_MAIN(tst_DBGrid)
+#include "tst_dbgrid.moc"

@@ -1,0 +1,124 @@
+#include "platform/grid/ColumnLayout.h"
+#include "platform/grid/ColumnTitle.h"
+#include "platform/grid/ExportFormat.h"
+#include "platform/grid/FilterExpression.h"
+
+#include <QtTest>
+
+using namespace Grid;
+
+// The grid's pieces that need neither a window nor a database.
+class tst_GridPieces : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void titles_data();
+    void titles();
+    void layoutRoundTrip();
+    void layoutSkipsBrokenItems();
+    void filterExpressions_data();
+    void filterExpressions();
+    void exportFilterIndex();
+};
+
+void tst_GridPieces::titles_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("levels");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("plain") << "ИНН" << QStringList{"ИНН"} << "";
+    QTest::newRow("hint") << "ИНН - номер налогоплательщика" << QStringList{"ИНН"}
+                          << "номер налогоплательщика";
+    QTest::newRow("hyphenated word stays whole")
+        << "Северо-Запад - округ" << QStringList{"Северо-Запад"} << "округ";
+    QTest::newRow("hyphen without blank is no hint") << "Кол-во" << QStringList{"Кол-во"} << "";
+    QTest::newRow("levels") << "Адрес|Город" << QStringList{"Адрес", "Город"} << "";
+    QTest::newRow("levels and hint") << "Взносы | КФ ВВ - компенсационный фонд"
+                                     << QStringList{"Взносы", "КФ ВВ"} << "компенсационный фонд";
+    QTest::newRow("three levels") << "А|Б|В" << QStringList{"А", "Б", "В"} << "";
+}
+
+void tst_GridPieces::titles()
+{
+    QFETCH(QString, title);
+    const ColumnTitle parsed = ColumnTitle::parse(title);
+    QTEST(parsed.levels, "levels");
+    QTEST(parsed.hint, "hint");
+}
+
+void tst_GridPieces::layoutRoundTrip()
+{
+    const QList<ColumnState> columns{{"NAME", 240, true}, {"ID", 60, false}, {"CITY", 0, true}};
+    const QString text = serializeColumnLayout(columns);
+    QCOMPARE(parseColumnLayout(text), columns);
+}
+
+void tst_GridPieces::layoutSkipsBrokenItems()
+{
+    const QList<ColumnState> parsed = parseColumnLayout("A,10,1;broken;B,x,1;C,20,0;,5,1");
+    QCOMPARE(parsed, (QList<ColumnState>{{"A", 10, true}, {"C", 20, false}}));
+}
+
+void tst_GridPieces::filterExpressions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("matches");
+    const int money = int(Db::FieldKind::Numeric);
+    const int integer = int(Db::FieldKind::Integer);
+    const int date = int(Db::FieldKind::Date);
+    const int text = int(Db::FieldKind::Text);
+    const QVariant m100 = QVariant::fromValue(Db::Decimal(10000, 2));
+    QTest::newRow("money equal") << "100" << money << m100 << "100,00" << true;
+    QTest::newRow("money comma") << "100,00" << money << m100 << "100,00" << true;
+    QTest::newRow("money greater") << ">100" << money << m100 << "100,00" << false;
+    QTest::newRow("money greater equal") << ">=100" << money << m100 << "100,00" << true;
+    QTest::newRow("money less cents") << "<100,01" << money << m100 << "100,00" << true;
+    QTest::newRow("money not equal") << "<>100" << money << m100 << "100,00" << false;
+    QTest::newRow("money null") << ">0" << money << QVariant() << "" << false;
+    QTest::newRow("integer less equal") << "<=5" << integer << QVariant(5) << "5" << true;
+    QTest::newRow("integer less") << "<5" << integer << QVariant(5) << "5" << false;
+    QTest::newRow("integer junk is text") << "5x" << integer << QVariant(15) << "15" << false;
+    QTest::newRow("date equal") << "05.01.2024" << date << QVariant(QDate(2024, 1, 5))
+                                << "05.01.2024" << true;
+    QTest::newRow("date after") << ">31.12.2023" << date << QVariant(QDate(2024, 1, 5))
+                                << "05.01.2024" << true;
+    QTest::newRow("date before") << "<31.12.2023" << date << QVariant(QDate(2024, 1, 5))
+                                 << "05.01.2024" << false;
+    QTest::newRow("text contains case-blind") << "СТРОЙ" << text << QVariant("Альфа строй")
+                                              << "Альфа строй" << true;
+    QTest::newRow("text exact") << "=альфа" << text << QVariant("Альфа строй") << "Альфа строй"
+                                << false;
+    QTest::newRow("empty matches all") << "  " << text << QVariant() << "" << true;
+}
+
+void tst_GridPieces::filterExpressions()
+{
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(QVariant, value);
+    QFETCH(QString, shown);
+    QFETCH(bool, matches);
+    QCOMPARE(FilterExpression::parse(text, Db::FieldKind(kind)).matches(value, shown),
+             matches);
+}
+
+void tst_GridPieces::exportFilterIndex()
+{
+    const QStringList parts = exportFilter().split('|');
+    QCOMPARE(parts.size(), 10);
+    QCOMPARE(parts[8], QString("Книга Microsoft Excel  (*.xls)"));
+    for (int index = 1; index <= 5; ++index) {
+        const auto format = exportFormatForFilterIndex(index);
+        QVERIFY(format);
+        QCOMPARE("*." + exportExtension(*format).toUpper(), parts[index * 2 - 1]);
+    }
+    QVERIFY(!exportFormatForFilterIndex(0));
+    QVERIFY(!exportFormatForFilterIndex(6));
+}
+
+QTEST_GUILESS_MAIN(tst_GridPieces)
+#include "tst_gridpieces.moc"
