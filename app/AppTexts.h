@@ -1,0 +1,84 @@
+#pragma once
+
+// User-visible texts of the application shell, in one translation context.
+
+#include <QCoreApplication>
+
+namespace App::Texts {
+
+inline QString tr(const char *text)
+{
+    return QCoreApplication::translate("App", text);
+}
+
+inline QString applicationTitle() { return tr("Норвела ВИРДА"); }
+inline QString mainWindowTitle() { return tr("ВИРДА"); }
+inline QString programWillClose() { return tr("Программа будет закрыта."); }
+
+// login dialog
+inline QString loginTitle() { return tr("Вход в базу данных"); }
+inline QString loginDatabase() { return tr("База данных:"); }
+inline QString loginUser() { return tr("Пользователь:"); }
+inline QString loginPassword() { return tr("Пароль:"); }
+inline QString loginRole() { return tr("Роль:"); }
+
+// register actions
+inline QString windowsCategory() { return tr("Окна"); }
+inline QString firms() { return tr("Фирмы"); }
+inline QString firmsHint() { return tr("Фирмы-заявители"); }
+inline QString orders() { return tr("Приказы"); }
+inline QString protocols() { return tr("Протоколы"); }
+inline QString persons() { return tr("Персоны"); }
+inline QString dictionaries() { return tr("Словари"); }
+
+// main menu
+inline QString menuData() { return tr("Данные"); }
+inline QString menuReports() { return tr("Отчеты"); }
+inline QString menuService() { return tr("Сервис"); }
+inline QString menuWindows() { return tr("Окна"); }
+inline QString menuHelp() { return tr("Справка"); }
+inline QString menuPlugins() { return tr("Модули"); }
+inline QString save() { return tr("Сохранить"); }
+inline QString saveHint() { return tr("Сохранить изменения"); }
+inline QString filter() { return tr("Фильтр"); }
+inline QString exit() { return tr("Выход"); }
+inline QString history() { return tr("История версий"); }
+inline QString tileVertical() { return tr("&Вертикально"); }
+inline QString tileVerticalHint() { return tr("Разместить окна вертикально"); }
+inline QString about() { return tr("О программе..."); }
+inline QString reportEditor() { return tr("Редактор отчета"); }
+inline QString backup() { return tr("Резервная копия..."); }
+inline QString toolBar() { return tr("Реестры"); }
+
+// plug-ins
+inline QString pluginsCategory() { return tr("Модули"); }
+
+// backup
+inline QString backupFilter() { return tr("Резервные копии (*.fbk,*.gbk)|*.fbk;*.gbk"); }
+inline QString noDatabase() { return tr("Не задан компонент базы данных"); }
+inline QString noService() { return tr("Не задан компонент сервиса"); }
+inline QString backupOptions() { return tr("Параметры"); }
+inline QString ignoreChecksums() { return tr("Без проверки"); }
+inline QString ignoreLimbo() { return tr("Без забытых транзакций"); }
+inline QString metadataOnly() { return tr("Только структуру"); }
+inline QString noGarbageCollection() { return tr("Собрать \"мусор\""); }
+inline QString oldMetadataDesc() { return tr("Старые описания"); }
+inline QString nonTransportable() { return tr("Несовместимый формат"); }
+inline QString convertExtTables() { return tr("В виде таблиц"); }
+inline QString verbose() { return tr("Вести протокол"); }
+inline QString backupLogTitle() { return tr("Протокол резервного копирования"); }
+inline QString ok() { return tr("OK"); }
+
+// log window
+inline QString logTitle() { return tr("Протокол"); }
+inline QString logStart() { return tr(" -= Начало протокола =- "); }
+inline QString clearAll() { return tr("Очистить"); }
+inline QString clearAllHint() { return tr("Очистить протокол"); }
+
+// about box
+inline QString aboutTitle() { return tr("О программе"); }
+inline QString productName() { return tr("ВИРДА"); }
+inline QString makerName() { return tr("Норвела"); }
+inline QString legalNotice() { return tr("© Норвела, %1. Все права защищены."); }
+
+} // namespace App::Texts

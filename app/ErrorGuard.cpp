@@ -1,0 +1,60 @@
+#include "ErrorGuard.h"
+
+#include "ProcessSetup.h"
+#include "UserError.h"
+
+#include "platform/db/Error.h"
+
+#include <QMessageBox>
+
+namespace App {
+
+namespace {
+
+ErrorPresenter &presenter()
+{
+    static ErrorPresenter instance;
+    return instance;
+}
+
+} // namespace
+
+void setErrorPresenter(ErrorPresenter replacement)
+{
+    presenter() = std::move(replacement);
+}
+
+void showError(QWidget *parent, const QString &text)
+{
+    if (presenter()) {
+        presenter()(parent, text);
+        return;
+    }
+    QMessageBox::critical(parent, applicationTitle(), text);
+}
+
+QString currentErrorText()
+{
+    try {
+        throw;
+    } catch (const Db::Error &error) {
+        return error.userText();
+    } catch (const UserError &error) {
+        return error.text();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
+bool runGuarded(QWidget *parent, const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const std::exception &) {
+        showError(parent, currentErrorText());
+        return false;
+    }
+}
+
+} // namespace App

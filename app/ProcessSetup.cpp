@@ -1,0 +1,57 @@
+#include "ProcessSetup.h"
+
+#include "ColumnColors.h"
+
+#include "platform/db/DisplayFormat.h"
+#include "platform/ui/SettingsStore.h"
+
+#include <QDateTime>
+
+#include <cstdlib>
+#include <memory>
+
+namespace App {
+
+namespace {
+
+std::unique_ptr<Ui::SettingsStore> g_settings;
+QString g_title;
+
+} // namespace
+
+void setApplicationTitle(const QString &title)
+{
+    g_title = title;
+}
+
+QString applicationTitle()
+{
+    return g_title;
+}
+
+void setGenitiveMonthNames()
+{
+    Db::DisplayFormat::setShortMonthNames({
+        QStringLiteral("января"), QStringLiteral("февраля"), QStringLiteral("марта"),
+        QStringLiteral("апреля"), QStringLiteral("мая"), QStringLiteral("июня"),
+        QStringLiteral("июля"), QStringLiteral("августа"), QStringLiteral("сентября"),
+        QStringLiteral("октября"), QStringLiteral("ноября"), QStringLiteral("декабря"),
+    });
+}
+
+void initialiseProcess()
+{
+    g_settings = std::make_unique<Ui::SettingsStore>(Ui::SettingsStore::program());
+    setGenitiveMonthNames();
+    std::srand(unsigned(QDateTime::currentMSecsSinceEpoch()));
+    ColumnColors::initialise();
+}
+
+Ui::SettingsStore &programSettings()
+{
+    if (!g_settings) // a library test that skipped start-up still gets the same store
+        g_settings = std::make_unique<Ui::SettingsStore>(Ui::SettingsStore::program());
+    return *g_settings;
+}
+
+} // namespace App

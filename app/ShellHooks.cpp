@@ -1,0 +1,11 @@
+#include "ShellHooks.h"
+
+namespace App {
+
+ShellHooks &shellHooks()
+{
+    static ShellHooks hooks;
+    return hooks;
+}
+
+} // namespace App

@@ -1,0 +1,66 @@
+#include "SilentLogin.h"
+
+#include "AppTexts.h"
+#include "KeyboardLayout.h"
+#include "ProcessSetup.h"
+#include "TdlgLogin.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
+
+#include <QMessageBox>
+
+namespace App {
+
+LoginUi defaultLoginUi()
+{
+    LoginUi ui;
+    ui.prompt = [](Db::LoginData &data) { return TdlgLogin::ask(data); };
+    ui.showFailure = [](const QString &text) {
+        QMessageBox::critical(nullptr, applicationTitle(), text);
+    };
+    return ui;
+}
+
+namespace {
+
+bool trySilently(Db::Database &database)
+{
+    try {
+        database.open();
+        return true;
+    } catch (const Db::Error &) {
+        return false; // the stored parameters were refused: the dialog follows
+    }
+}
+
+void openWithPrompt(Db::Database &database, const LoginUi &ui)
+{
+    database.setLoginPrompt(ui.prompt);
+    database.setLoginPromptEnabled(true);
+    activateKeyboardLayout(layoutUsEnglish);
+    try {
+        database.open();
+    } catch (const Db::Error &error) {
+        // a cancelled dialog carries no server text and ends the program without a box
+        if (!error.serverMessage().isEmpty())
+            ui.showFailure(error.serverMessage() + QLatin1Char('\n') + Texts::programWillClose());
+    }
+}
+
+} // namespace
+
+bool SilentLogin(Db::Database &database, Db::Transaction *defaultTransaction, const LoginUi &ui)
+{
+    database.setLoginPromptEnabled(false);
+    if (!trySilently(database))
+        openWithPrompt(database, ui);
+    if (!database.isConnected())
+        return false;
+    if (defaultTransaction)
+        defaultTransaction->start();
+    activateKeyboardLayout(layoutRussian);
+    return true;
+}
+
+} // namespace App

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <functional>
+
+namespace Db {
+class Transaction;
+}
+
+namespace App {
+
+// What the login shows the user: the login dialog and the modal box of a refused login.
+struct LoginUi
+{
+    Db::Database::LoginPrompt prompt;
+    std::function<void(const QString &text)> showFailure;
+};
+
+// The login dialog and a critical message box.
+LoginUi defaultLoginUi();
+
+// Opens the connection: silently with the stored parameters first, then through the login
+// dialog (US-English keyboard while it is shown). A refusal with the server's text shows it
+// followed by a line of its own "Программа будет закрыта."; a cancelled dialog shows nothing.
+// On success starts `defaultTransaction` (when given) and switches the keyboard to Russian.
+// Errors other than the database layer's are not caught. Returns whether the connection is
+// open.
+bool SilentLogin(Db::Database &database, Db::Transaction *defaultTransaction = nullptr,
+                 const LoginUi &ui = defaultLoginUi());
+
+} // namespace App

@@ -1,0 +1,64 @@
+#include "Tdm.h"
+
+#include "ProcessSetup.h"
+#include "ShellHooks.h"
+#include "TFIBBackupDialogNX.h"
+
+#include "platform/ui/SettingsStore.h"
+
+namespace App {
+
+namespace {
+
+Tdm *g_dm = nullptr;
+
+} // namespace
+
+Tdm::Tdm(const Db::ConnectionSettings &settings, QObject *parent)
+    : QObject(parent)
+    , db(settings)
+    , pFIBTransaction1(db, Db::Transaction::defaultParameters())
+    , TempDataSet(db, pFIBTransaction1)
+{
+    setObjectName(QStringLiteral("dm"));
+    pFIBBackupService1.setVerbose(true);
+    pFIBBackupService1.setOptions(0);
+    g_dm = this;
+}
+
+Tdm::~Tdm()
+{
+    if (g_dm == this)
+        g_dm = nullptr;
+}
+
+Db::ConnectionSettings Tdm::storedSettings()
+{
+    Db::ConnectionSettings settings;
+    settings.applyAlias(Ui::SettingsStore::aliases().sectionValues(QStringLiteral("virda")));
+    return settings;
+}
+
+bool Tdm::create(const LoginUi &ui)
+{
+    setGenitiveMonthNames();
+    // before any connection: a newer version may have to be installed first
+    if (shellHooks().checkForUpdates)
+        shellHooks().checkForUpdates(true);
+    return SilentLogin(db, &pFIBTransaction1, ui);
+}
+
+bool Tdm::backup(QWidget *parent)
+{
+    TFIBBackupDialogNX dialog(parent);
+    dialog.setDatabase(&db);
+    dialog.setService(&pFIBBackupService1);
+    return dialog.Execute();
+}
+
+Tdm *dm()
+{
+    return g_dm;
+}
+
+} // namespace App

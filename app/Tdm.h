@@ -1,0 +1,50 @@
+#pragma once
+
+#include "SilentLogin.h"
+
+#include "platform/db/BackupService.h"
+#include "platform/db/ConnectionSettings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace App {
+
+class TFIBBackupDialogNX;
+
+// The data module: owns the one connection, the shared transaction and the services that
+// hang on them. Lives as long as the program; the main window exists only while it is
+// connected.
+class Tdm : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Tdm(const Db::ConnectionSettings &settings = storedSettings(),
+                 QObject *parent = nullptr);
+    ~Tdm() override;
+
+    // Sets the month names, runs the update check and logs in. Returns whether the
+    // connection is open.
+    bool create(const LoginUi &ui = defaultLoginUi());
+
+    // The stored defaults with the alias "virda" of the alias store applied.
+    static Db::ConnectionSettings storedSettings();
+
+    Db::Database db;
+    Db::Transaction pFIBTransaction1;
+    Db::Query TempDataSet;
+    Db::BackupService pFIBBackupService1;
+
+    // Runs the backup dialog on `db` and the backup service; returns whether a backup ran.
+    bool backup(QWidget *parent);
+};
+
+// The program's data module; null before it is created and after it ends.
+Tdm *dm();
+
+} // namespace App

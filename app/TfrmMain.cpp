@@ -1,0 +1,181 @@
+#include "TfrmMain.h"
+
+#include "AppTexts.h"
+#include "ChildMenuProvider.h"
+#include "ErrorGuard.h"
+#include "GridCommands.h"
+#include "ProcessSetup.h"
+#include "Tdm.h"
+#include "TnxPluginManager.h"
+#include "WindowDispatcher.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QUrl>
+
+namespace App {
+
+TfrmMain::TfrmMain(Tdm &dm, const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent)
+    , m_dm(dm)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(Texts::mainWindowTitle());
+    m_frame = new QMdiArea(this);
+    m_frame->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(m_frame);
+    m_dispatcher = new WindowDispatcher(m_frame, &programSettings(), this);
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+
+    createActions();
+    createMenus();
+    createToolBar();
+    loadPlugins();
+    fillReports();
+    handleArguments(arguments);
+    connectIdleUpdates();
+    connect(m_frame, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow *window) { mergeChildMenu(window); });
+    updateActions();
+}
+
+TfrmMain::~TfrmMain()
+{
+    m_dispatcher->setShuttingDown();
+}
+
+QMdiSubWindow *TfrmMain::childWindow(int tag) const
+{
+    return m_dispatcher->childWindow(tag);
+}
+
+void TfrmMain::handleArguments(const QStringList &arguments)
+{
+    if (arguments.size() > 1 && arguments.at(1) == QLatin1String("/h"))
+        action(QStringLiteral("aHistory"))->trigger();
+}
+
+void TfrmMain::connectIdleUpdates()
+{
+    // the event loop is about to wait: the program is idle
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance()) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { updateActions(); });
+    }
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_stateLoaded)
+        return;
+    m_stateLoaded = true;
+    LoadActionState(m_registerActions, Texts::windowsCategory(), false, programSettings());
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    // register windows end with the frame and stay recorded as open
+    m_dispatcher->setShuttingDown();
+    QMainWindow::closeEvent(event);
+}
+
+void TfrmMain::runGuarded(const std::function<void()> &action)
+{
+    App::runGuarded(this, action);
+}
+
+void TfrmMain::aFirmExecute(QAction *sender)
+{
+    runGuarded([this, sender] { m_dispatcher->aFirmExecute(sender); });
+}
+
+void TfrmMain::aHistoryExecute()
+{
+    // a missing file is the desktop's business: the result is ignored
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("history.txt"))));
+}
+
+void TfrmMain::tileVertically()
+{
+    const QList<QMdiSubWindow *> windows = m_frame->subWindowList();
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_frame->viewport()->rect();
+    const int width = area.width() / int(windows.size());
+    int left = 0;
+    for (QMdiSubWindow *window : windows) {
+        window->showNormal();
+        window->setGeometry(left, 0, width, area.height());
+        left += width;
+    }
+}
+
+void TfrmMain::fillWindowMenu()
+{
+    m_windowsMenu->clear();
+    m_windowsMenu->addAction(action(QStringLiteral("WindowTileVertical1")));
+    const QList<QMdiSubWindow *> windows = m_frame->subWindowList();
+    if (!windows.isEmpty())
+        m_windowsMenu->addSeparator();
+    for (QMdiSubWindow *window : windows) {
+        QAction *item = m_windowsMenu->addAction(window->windowTitle());
+        item->setCheckable(true);
+        item->setChecked(window == m_frame->activeSubWindow());
+        connect(item, &QAction::triggered, m_frame,
+                [this, window] { m_frame->setActiveSubWindow(window); });
+    }
+}
+
+void TfrmMain::mergeChildMenu(QMdiSubWindow *window)
+{
+    // a closed frame deactivates its window too: only an active one changes the menu
+    if (!window && m_frame->currentSubWindow())
+        return;
+    const auto *provider = window ? dynamic_cast<ChildMenuProvider *>(window->widget())
+                                  : nullptr;
+    QMenu *menu = provider ? provider->childMenu() : nullptr;
+    if (menu == m_mergedMenu)
+        return;
+    if (m_mergedMenu)
+        menuBar()->removeAction(m_mergedMenu->menuAction());
+    m_mergedMenu = menu;
+    if (menu)
+        menuBar()->insertAction(m_serviceMenu->menuAction(), menu->menuAction());
+}
+
+GridCommands *TfrmMain::focusedGrid() const
+{
+    QMdiSubWindow *active = m_frame->activeSubWindow();
+    QWidget *focus = QApplication::focusWidget();
+    if (!active || !focus || !active->isAncestorOf(focus))
+        return nullptr;
+    for (QWidget *widget = focus; widget != active; widget = widget->parentWidget()) {
+        if (auto *grid = dynamic_cast<GridCommands *>(widget))
+            return grid;
+    }
+    return nullptr;
+}
+
+void TfrmMain::updateActions()
+{
+    GridCommands *grid = focusedGrid();
+    action(QStringLiteral("DataSetPost1"))->setEnabled(grid && grid->isEditing());
+    QAction *filter = action(QStringLiteral("aFilter"));
+    filter->setEnabled(grid != nullptr);
+    if (grid)
+        filter->setChecked(grid->isFilterRowVisible());
+    const bool hasChildren = !m_frame->subWindowList().isEmpty();
+    action(QStringLiteral("WindowTileVertical1"))->setEnabled(hasChildren);
+}
+
+} // namespace App

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace App {
+
+class GridCommands;
+class Tdm;
+class TnxPluginManager;
+class WindowDispatcher;
+
+// The main window: the frame of the register windows with the main menu, the register tool
+// bar and the status line. Created only while the data module is connected.
+class TfrmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // `arguments` are the program's (the first is the program itself).
+    explicit TfrmMain(Tdm &dm, const QStringList &arguments, QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    QAction *action(const QString &id) const { return m_actions.value(id); }
+    // BaseActionManager: the register actions in list order.
+    const QList<QAction *> &registerActions() const { return m_registerActions; }
+    QMdiArea *frame() const { return m_frame; }
+    QMenu *reportsMenu() const { return m_reportsMenu; }
+    QMenu *serviceMenu() const { return m_serviceMenu; }
+    TnxPluginManager *pluginManager() const { return m_pluginManager; }
+    // The open window of a register (by its action's tag), or null.
+    QMdiSubWindow *childWindow(int tag) const;
+
+    // Recomputes the enabled states of the commands; runs whenever the program is idle.
+    void updateActions();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createActions();
+    QAction *createAction(const QString &id, const QString &text, const QString &hint = {});
+    void createRegisterActions();
+    void createMenus();
+    void createToolBar();
+    void loadPlugins();
+    void fillReports();
+    void handleArguments(const QStringList &arguments);
+    void connectIdleUpdates();
+
+    void aFirmExecute(QAction *sender);
+    void aHistoryExecute();
+    void tileVertically();
+    void fillWindowMenu();
+    void mergeChildMenu(QMdiSubWindow *window);
+    GridCommands *focusedGrid() const;
+    void runGuarded(const std::function<void()> &action);
+
+    Tdm &m_dm;
+    QMdiArea *m_frame = nullptr;
+    QHash<QString, QAction *> m_actions;
+    QList<QAction *> m_registerActions;
+    QMenu *m_reportsMenu = nullptr;
+    QMenu *m_serviceMenu = nullptr;
+    QMenu *m_windowsMenu = nullptr;
+    QPointer<QMenu> m_mergedMenu;
+    TnxPluginManager *m_pluginManager = nullptr;
+    WindowDispatcher *m_dispatcher = nullptr;
+    bool m_stateLoaded = false;
+};
+
+} // namespace App

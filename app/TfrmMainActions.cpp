@@ -1,0 +1,180 @@
+// The main window's commands, menus and tool bar: every action is created here under its id.
+
+#include "TfrmMain.h"
+
+#include "AboutPicture.h"
+#include "ActionCategory.h"
+#include "AppTexts.h"
+#include "GridCommands.h"
+#include "ShellHooks.h"
+#include "TAboutBox.h"
+#include "Tdm.h"
+#include "TnxPluginManager.h"
+#include "WindowRegistry.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace App {
+
+namespace {
+
+struct RegisterAction
+{
+    const char *id;
+    int tag;
+    QString (*caption)();
+    QString (*hint)();
+    QColor color;
+};
+
+QString noHint() { return {}; }
+
+// BaseActionManager in list order: the order in which windows reopen at start.
+const RegisterAction registerTable[] = {
+    {"aFirm", tagFirm, &Texts::firms, &Texts::firmsHint, QColor(40, 100, 170)},
+    {"Action2", tagOrd, &Texts::orders, &Texts::orders, QColor(170, 90, 40)},
+    {"aProtocol", tagProtocol, &Texts::protocols, &noHint, QColor(60, 140, 70)},
+    {"aPerson", tagPerson, &Texts::persons, &noHint, QColor(130, 70, 150)},
+    {"aDic", tagDic, &Texts::dictionaries, &noHint, QColor(110, 110, 110)},
+};
+
+// The tool bar's order differs from the list's.
+const char *const toolBarOrder[] = {"aFirm", "aProtocol", "Action2", "aPerson", "aDic"};
+
+} // namespace
+
+QAction *TfrmMain::createAction(const QString &id, const QString &text, const QString &hint)
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(id);
+    action->setStatusTip(hint);
+    m_actions.insert(id, action);
+    return action;
+}
+
+void TfrmMain::createRegisterActions()
+{
+    for (const RegisterAction &row : registerTable) {
+        QAction *action = createAction(QLatin1String(row.id), row.caption(), row.hint());
+        action->setCheckable(true);
+        action->setIcon(registerIcon(row.caption(), row.color));
+        setActionTag(action, row.tag);
+        setActionCategory(action, Texts::windowsCategory());
+        connect(action, &QAction::triggered, this, [this, action] { aFirmExecute(action); });
+        m_registerActions.append(action);
+    }
+}
+
+void TfrmMain::createActions()
+{
+    createRegisterActions();
+
+    QAction *post = createAction(QStringLiteral("DataSetPost1"), Texts::save(), Texts::saveHint());
+    post->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(post, &QAction::triggered, this, [this] {
+        runGuarded([this] {
+            if (GridCommands *grid = focusedGrid())
+                grid->post();
+        });
+    });
+
+    QAction *filter = createAction(QStringLiteral("aFilter"), Texts::filter());
+    filter->setCheckable(true);
+    filter->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
+    connect(filter, &QAction::triggered, this, [this](bool checked) {
+        runGuarded([this, checked] {
+            if (GridCommands *grid = focusedGrid())
+                grid->setFilterRowVisible(checked);
+        });
+    });
+    addAction(filter); // no menu item: the key alone reaches it
+
+    QAction *history = createAction(QStringLiteral("aHistory"), Texts::history());
+    history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(history, &QAction::triggered, this, [this] { aHistoryExecute(); });
+
+    QAction *tile = createAction(QStringLiteral("WindowTileVertical1"), Texts::tileVertical(),
+                              Texts::tileVerticalHint());
+    connect(tile, &QAction::triggered, this, [this] { tileVertically(); });
+
+    QAction *about = createAction(QStringLiteral("nxAbout1"), Texts::about());
+    connect(about, &QAction::triggered, this, [this] {
+        TAboutBox box(this);
+        box.exec();
+    });
+
+    QAction *exit = createAction(QStringLiteral("aExit"), Texts::exit());
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QAction *editor = createAction(QStringLiteral("aReportEditor"), Texts::reportEditor());
+    editor->setEnabled(bool(shellHooks().openReportEditor));
+    connect(editor, &QAction::triggered, this, [this] {
+        runGuarded([this] {
+            if (shellHooks().openReportEditor)
+                shellHooks().openReportEditor(this);
+        });
+    });
+
+    QAction *backup = createAction(QStringLiteral("aBackup"), Texts::backup());
+    connect(backup, &QAction::triggered, this, [this] {
+        runGuarded([this] { m_dm.backup(this); });
+    });
+}
+
+void TfrmMain::createMenus()
+{
+    QMenu *data = menuBar()->addMenu(Texts::menuData());
+    data->addAction(action(QStringLiteral("DataSetPost1")));
+    data->addSeparator();
+    data->addAction(action(QStringLiteral("aExit")));
+
+    m_reportsMenu = menuBar()->addMenu(Texts::menuReports());
+    m_reportsMenu->setObjectName(QStringLiteral("mnuReports"));
+
+    m_serviceMenu = menuBar()->addMenu(Texts::menuService());
+    m_serviceMenu->addAction(action(QStringLiteral("aReportEditor")));
+    m_serviceMenu->addAction(action(QStringLiteral("aBackup")));
+
+    m_windowsMenu = menuBar()->addMenu(Texts::menuWindows());
+    connect(m_windowsMenu, &QMenu::aboutToShow, this, [this] { fillWindowMenu(); });
+    fillWindowMenu();
+
+    QMenu *help = menuBar()->addMenu(Texts::menuHelp());
+    help->addAction(action(QStringLiteral("aHistory")));
+    help->addSeparator();
+    help->addAction(action(QStringLiteral("nxAbout1")));
+}
+
+void TfrmMain::createToolBar()
+{
+    QToolBar *bar = addToolBar(Texts::toolBar());
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(32, 32));
+    for (const char *id : toolBarOrder)
+        bar->addAction(action(QLatin1String(id)));
+}
+
+void TfrmMain::loadPlugins()
+{
+    m_pluginManager = new TnxPluginManager(this);
+    m_pluginManager->setFibDatabase(&m_dm.db, &m_dm.pFIBTransaction1);
+    m_pluginManager->setFrame(m_frame);
+    m_pluginManager->loaded();
+    QMenu *plugins = m_serviceMenu->addMenu(Texts::menuPlugins());
+    plugins->addActions(m_pluginManager->actions());
+    plugins->setEnabled(!m_pluginManager->actions().isEmpty());
+}
+
+void TfrmMain::fillReports()
+{
+    // the menu's group is 0: the reports of the main menu
+    if (shellHooks().fillReportMenu)
+        shellHooks().fillReportMenu(m_reportsMenu, 0, m_dm.db);
+}
+
+} // namespace App

@@ -1,0 +1,33 @@
+#include "AboutPicture.h"
+#include "AppTexts.h"
+#include "ErrorGuard.h"
+#include "ProcessSetup.h"
+#include "Tdm.h"
+#include "TfrmMain.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    // the standard buttons and the file dialog speak Russian, as the rest of the program
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_ru"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+    App::initialiseProcess();
+    App::setApplicationTitle(App::Texts::applicationTitle());
+    QApplication::setWindowIcon(QIcon(App::registerIcon(App::Texts::productName().left(1),
+                                                        QColor(40, 100, 170), 64)));
+
+    App::Tdm dm;
+    if (!App::runGuarded(nullptr, [&dm] { dm.create(); }) || !dm.db.isConnected())
+        return 0; // the login failed or was cancelled: no window at all
+
+    App::TfrmMain frmMain(dm, QApplication::arguments());
+    frmMain.showMaximized();
+    return application.exec();
+}

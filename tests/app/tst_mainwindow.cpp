@@ -1,0 +1,305 @@
+#include "TestDatabase.h"
+#include "TestWindows.h"
+
+#include "app/ProcessSetup.h"
+#include "app/Tdm.h"
+#include "app/TfrmMain.h"
+#include "app/WindowRegistry.h"
+
+#include "platform/ui/SettingsStore.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QSettings>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace App;
+
+// The main window: dispatch of register windows, their record under "Окна", the commands
+// that act on the focused grid, the merged menu and the argument "/h".
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void openFile(const QUrl &url) { m_opened.append(url); } // the desktop's file handler
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void registerActions();
+    void dispatchOpensOneWindow();
+    void restoreReopensInListOrder();
+    void exitKeepsWindowsRecorded();
+    void historyArgument_data();
+    void historyArgument();
+    void gridCommandsFollowFocus();
+    void childMenuStandsBeforeService();
+    void tileNeedsChildWindows();
+
+private:
+    std::unique_ptr<TfrmMain> createMain(const QStringList &arguments = {QStringLiteral("virda")});
+    static QString windows(const QString &caption);
+    static void setWindows(const QString &caption, bool open);
+    static TestRegisterWindow *registerWindow(QMdiSubWindow *window);
+
+    QTemporaryDir m_home;
+    TestDatabase m_test;
+    std::unique_ptr<Tdm> m_dm;
+    QList<QUrl> m_opened;
+};
+
+void tst_MainWindow::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+    initialiseProcess();
+    QVERIFY(m_test.isValid());
+    m_dm = std::make_unique<Tdm>(m_test.settings());
+    QVERIFY(m_dm->create());
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFile");
+    for (int tag : {tagFirm, tagOrd, tagProtocol, tagPerson, tagDic})
+        registerWindowClass(tag, [] { return new TestRegisterWindow; });
+}
+
+void tst_MainWindow::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+void tst_MainWindow::init()
+{
+    programSettings().eraseSection(QStringLiteral("Окна"));
+    m_opened.clear();
+}
+
+std::unique_ptr<TfrmMain> tst_MainWindow::createMain(const QStringList &arguments)
+{
+    auto main = std::make_unique<TfrmMain>(*m_dm, arguments);
+    main->show();
+    main->activateWindow();
+    if (!QTest::qWaitForWindowActive(main.get()))
+        qWarning("the main window did not become active");
+    return main;
+}
+
+QString tst_MainWindow::windows(const QString &caption)
+{
+    return programSettings().readString(QStringLiteral("Окна"), caption);
+}
+
+void tst_MainWindow::setWindows(const QString &caption, bool open)
+{
+    programSettings().writeBool(QStringLiteral("Окна"), caption, open);
+}
+
+TestRegisterWindow *tst_MainWindow::registerWindow(QMdiSubWindow *window)
+{
+    return window ? static_cast<TestRegisterWindow *>(window->widget()) : nullptr;
+}
+
+void tst_MainWindow::registerActions()
+{
+    auto main = createMain();
+    QStringList rows;
+    for (QAction *action : main->registerActions()) {
+        rows.append(QStringLiteral("%1 %2 %3 %4").arg(action->objectName(), action->text(),
+                                                      action->statusTip())
+                        .arg(action->isCheckable()));
+    }
+    QCOMPARE(rows, QStringList({
+        QStringLiteral("aFirm Фирмы Фирмы-заявители 1"),
+        QStringLiteral("Action2 Приказы Приказы 1"),
+        QStringLiteral("aProtocol Протоколы  1"),
+        QStringLiteral("aPerson Персоны  1"),
+        QStringLiteral("aDic Словари  1"),
+    }));
+    auto *toolBar = main->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    QStringList buttons;
+    for (QAction *action : toolBar->actions())
+        buttons.append(action->text());
+    QCOMPARE(buttons, QStringList({QStringLiteral("Фирмы"), QStringLiteral("Протоколы"),
+                                   QStringLiteral("Приказы"), QStringLiteral("Персоны"),
+                                   QStringLiteral("Словари")}));
+    QStringList menus;
+    for (QAction *action : main->menuBar()->actions())
+        menus.append(action->text());
+    QCOMPARE(menus, QStringList({QStringLiteral("Данные"), QStringLiteral("Отчеты"),
+                                 QStringLiteral("Сервис"), QStringLiteral("Окна"),
+                                 QStringLiteral("Справка")}));
+    QCOMPARE(main->action(QStringLiteral("DataSetPost1"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(main->action(QStringLiteral("aFilter"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+Alt+F")));
+    QCOMPARE(main->action(QStringLiteral("aHistory"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+H")));
+}
+
+void tst_MainWindow::dispatchOpensOneWindow()
+{
+    auto main = createMain();
+    QAction *firms = main->action(QStringLiteral("aFirm"));
+    firms->trigger();
+    QMdiSubWindow *first = main->childWindow(tagFirm);
+    QVERIFY(first);
+    QCOMPARE(first->windowTitle(), QStringLiteral("Фирмы"));
+    main->action(QStringLiteral("aPerson"))->trigger();
+    QCOMPARE(main->frame()->activeSubWindow(), main->childWindow(tagPerson));
+
+    firms->trigger(); // the second click only raises the open window
+    QCOMPARE(main->frame()->subWindowList().size(), 2);
+    QCOMPARE(main->childWindow(tagFirm), first);
+    QCOMPARE(main->frame()->activeSubWindow(), first);
+    QVERIFY(firms->isChecked());
+    QCOMPARE(windows(QStringLiteral("Фирмы")), QStringLiteral("1"));
+
+    QPointer<QMdiSubWindow> closed = first;
+    first->close(); // the user closes it
+    QTRY_VERIFY(!closed);
+    QVERIFY(!firms->isChecked());
+    QCOMPARE(windows(QStringLiteral("Фирмы")), QStringLiteral("0"));
+
+    firms->trigger();
+    QVERIFY(main->childWindow(tagFirm));
+    QVERIFY(firms->isChecked());
+    QCOMPARE(windows(QStringLiteral("Фирмы")), QStringLiteral("1"));
+}
+
+void tst_MainWindow::restoreReopensInListOrder()
+{
+    // written in the opposite order: the list order decides
+    setWindows(QStringLiteral("Словари"), true);
+    setWindows(QStringLiteral("Персоны"), true);
+    setWindows(QStringLiteral("Фирмы"), false);
+    auto main = createMain();
+    QStringList titles;
+    for (QMdiSubWindow *window : main->frame()->subWindowList(QMdiArea::CreationOrder))
+        titles.append(window->windowTitle());
+    QCOMPARE(titles, QStringList({QStringLiteral("Персоны"), QStringLiteral("Словари")}));
+    QCOMPARE(main->frame()->activeSubWindow(), main->childWindow(tagDic));
+    QVERIFY(main->action(QStringLiteral("aPerson"))->isChecked());
+    QVERIFY(!main->action(QStringLiteral("aFirm"))->isChecked());
+}
+
+void tst_MainWindow::exitKeepsWindowsRecorded()
+{
+    auto main = createMain();
+    main->action(QStringLiteral("aProtocol"))->trigger();
+    main->action(QStringLiteral("aExit"))->trigger();
+    QVERIFY(!main->isVisible());
+    main.reset();
+    QCOMPARE(windows(QStringLiteral("Протоколы")), QStringLiteral("1"));
+    auto again = createMain();
+    QVERIFY(again->childWindow(tagProtocol));
+}
+
+void tst_MainWindow::historyArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("/h") << QStringList({QStringLiteral("virda"), QStringLiteral("/h")}) << true;
+    QTest::newRow("/H") << QStringList({QStringLiteral("virda"), QStringLiteral("/H")}) << false;
+    QTest::newRow("none") << QStringList({QStringLiteral("virda")}) << false;
+    QTest::newRow("second") << QStringList({QStringLiteral("virda"), QStringLiteral("x"),
+                                            QStringLiteral("/h")}) << false;
+}
+
+void tst_MainWindow::historyArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, opened);
+    auto main = createMain(arguments);
+    const QUrl history = QUrl::fromLocalFile(QDir::current().absoluteFilePath(
+        QStringLiteral("history.txt")));
+    QCOMPARE(m_opened, opened ? QList<QUrl>({history}) : QList<QUrl>());
+    m_opened.clear();
+    QTest::keyClick(main.get(), Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(m_opened, QList<QUrl>({history}));
+}
+
+void tst_MainWindow::gridCommandsFollowFocus()
+{
+    auto main = createMain();
+    QAction *post = main->action(QStringLiteral("DataSetPost1"));
+    QAction *filter = main->action(QStringLiteral("aFilter"));
+    main->updateActions();
+    QVERIFY(!post->isEnabled());
+    QVERIFY(!filter->isEnabled());
+
+    main->action(QStringLiteral("aFirm"))->trigger();
+    TestRegisterWindow *window = registerWindow(main->childWindow(tagFirm));
+    window->editor->setFocus();
+    main->updateActions();
+    QVERIFY(!post->isEnabled());
+    QVERIFY(!filter->isEnabled());
+
+    window->grid->setFocus();
+    QCOMPARE(QApplication::focusWidget(), window->grid);
+    main->updateActions();
+    QVERIFY(!post->isEnabled()); // an unchanged record: nothing to save
+    QVERIFY(filter->isEnabled());
+    QTest::keyClick(window->grid, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(window->grid->posts, 0);
+
+    window->grid->editing = true;
+    main->updateActions();
+    QVERIFY(post->isEnabled());
+    QTest::keyClick(window->grid, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(window->grid->posts, 1);
+
+    QTest::keyClick(window->grid, Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(window->grid->filterRow);
+    main->updateActions();
+    QVERIFY(filter->isChecked());
+    QTest::keyClick(window->grid, Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(!window->grid->filterRow);
+    window->grid->filterRow = true; // the grid's own command shows it
+    main->updateActions();
+    QVERIFY(filter->isChecked());
+}
+
+void tst_MainWindow::childMenuStandsBeforeService()
+{
+    registerWindowClass(tagOrd, [] { return new TestRegisterWindow(QStringLiteral("Проверка")); });
+    auto main = createMain();
+    const auto menus = [&main] {
+        QStringList titles;
+        for (QAction *action : main->menuBar()->actions())
+            titles.append(action->text());
+        return titles.join(QLatin1Char(' '));
+    };
+    main->action(QStringLiteral("Action2"))->trigger();
+    QCOMPARE(menus(), QStringLiteral("Данные Отчеты Проверка Сервис Окна Справка"));
+    main->action(QStringLiteral("aFirm"))->trigger();
+    QCOMPARE(menus(), QStringLiteral("Данные Отчеты Сервис Окна Справка"));
+    main->action(QStringLiteral("Action2"))->trigger();
+    QCOMPARE(menus(), QStringLiteral("Данные Отчеты Проверка Сервис Окна Справка"));
+    registerWindowClass(tagOrd, [] { return new TestRegisterWindow; });
+}
+
+void tst_MainWindow::tileNeedsChildWindows()
+{
+    auto main = createMain();
+    QAction *tile = main->action(QStringLiteral("WindowTileVertical1"));
+    main->updateActions();
+    QVERIFY(!tile->isEnabled());
+    main->action(QStringLiteral("aFirm"))->trigger();
+    main->action(QStringLiteral("aPerson"))->trigger();
+    main->updateActions();
+    QVERIFY(tile->isEnabled());
+    tile->trigger();
+    const QMdiSubWindow *firms = main->childWindow(tagFirm);
+    const QMdiSubWindow *persons = main->childWindow(tagPerson);
+    QCOMPARE(firms->geometry().top(), persons->geometry().top());
+    QCOMPARE(firms->height(), main->frame()->viewport()->height());
+    QVERIFY(firms->geometry().right() < persons->geometry().left()
+            || persons->geometry().right() < firms->geometry().left());
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,251 @@
+#include "TestDatabase.h"
+#include "TestServer.h"
+#include "ModalDriver.h"
+
+#include "app/ColumnColors.h"
+#include "app/ErrorGuard.h"
+#include "app/ProcessSetup.h"
+#include "app/SilentLogin.h"
+#include "app/Tdm.h"
+#include "app/TdlgLogin.h"
+#include "app/TfrmMain.h"
+#include "app/UserError.h"
+
+#include "platform/db/DisplayFormat.h"
+#include "platform/db/Error.h"
+#include "platform/ui/SettingsStore.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSettings>
+#include <QtTest>
+
+using namespace App;
+
+Q_DECLARE_METATYPE(std::function<void()>)
+
+// Start-up: process settings, the silent login, the login dialog and what a refusal ends in.
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void processSettings();
+    void lighter_data();
+    void lighter();
+    void errorGuard_data();
+    void errorGuard();
+    void aliasReplacesStoredSettings();
+    void silentLoginOpensMainWindow();
+    void promptedLogin_data();
+    void promptedLogin();
+    void loginDialogAndRefusalBox();
+
+private:
+    Db::ConnectionSettings serverSettings() const;
+
+    QTemporaryDir m_home;
+    std::unique_ptr<TestServer> m_server;
+    TestDatabase m_test;
+};
+
+void tst_Startup::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+    QVERIFY(m_test.isValid());
+    m_server = std::make_unique<TestServer>();
+    QVERIFY2(m_server->isValid(), qPrintable(m_server->error()));
+    initialiseProcess();
+}
+
+Db::ConnectionSettings tst_Startup::serverSettings() const
+{
+    Db::ConnectionSettings settings;
+    settings.databaseName = m_server->databaseName(m_test.path());
+    settings.userName = QStringLiteral("sysdba"); // no password stored: the server refuses
+    return settings;
+}
+
+void tst_Startup::processSettings()
+{
+    Db::DisplayFormat::setShortMonthNames(QStringList(12, QStringLiteral("x")));
+    initialiseProcess();
+    QCOMPARE(Db::DisplayFormat::formatDateTime(QDateTime(QDate(2024, 1, 5), QTime()),
+                                               QStringLiteral("d mmm yyyy")),
+             QStringLiteral("5 января 2024"));
+    QCOMPARE(Db::DisplayFormat::shortMonthNames().last(), QStringLiteral("декабря"));
+    QVERIFY(programSettings().fileName().endsWith(QStringLiteral("/Brelkov/tst_startup.ini")));
+    const ColumnColors &colors = columnColors();
+    QCOMPARE(colors.editable, QGuiApplication::palette().color(QPalette::ToolTipBase));
+    QCOMPARE(colors.filterRow, QColor(196, 228, 255));
+    QCOMPARE(colors.filterRowLight, QColor(237, 247, 255));
+    QCOMPARE(colors.readOnly, QColor(230, 230, 240));
+    QCOMPARE(colors.readOnlyLight, QColor(243, 243, 248));
+    QCOMPARE(colors.editableLight, Lighter(colors.editable, 70));
+}
+
+void tst_Startup::lighter_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("0 keeps") << QColor(10, 20, 30) << 0 << QColor(10, 20, 30);
+    QTest::newRow("100 white") << QColor(10, 20, 30) << 100 << QColor(255, 255, 255);
+    QTest::newRow("half rounds up") << QColor(230, 230, 240) << 50 << QColor(243, 243, 248);
+    QTest::newRow("70") << QColor(196, 228, 255) << 70 << QColor(237, 247, 255);
+}
+
+void tst_Startup::lighter()
+{
+    QFETCH(QColor, color);
+    QFETCH(int, percent);
+    QFETCH(QColor, expected);
+    QCOMPARE(Lighter(color, percent), expected);
+}
+
+void tst_Startup::errorGuard_data()
+{
+    QTest::addColumn<std::function<void()>>("action");
+    QTest::addColumn<QString>("shown"); // empty: no box
+    QTest::newRow("database error") << std::function<void()>([] {
+        throw Db::Error(Db::ErrorKind::Check, QStringLiteral("Значение не прошло проверку"),
+                        QStringLiteral("server text"));
+    }) << QStringLiteral("Значение не прошло проверку");
+    QTest::newRow("shell error") << std::function<void()>([] {
+        throw UserError(QStringLiteral("Не задан компонент сервиса"));
+    }) << QStringLiteral("Не задан компонент сервиса");
+    QTest::newRow("other") << std::function<void()>([] {
+        throw std::runtime_error("нет места");
+    }) << QStringLiteral("нет места");
+    QTest::newRow("no error") << std::function<void()>([] {}) << QString();
+}
+
+void tst_Startup::errorGuard()
+{
+    QFETCH(std::function<void()>, action);
+    QFETCH(QString, shown);
+    QStringList boxes;
+    setErrorPresenter([&boxes](QWidget *, const QString &text) { boxes.append(text); });
+    const bool done = runGuarded(nullptr, action);
+    setErrorPresenter({});
+    QCOMPARE(done, shown.isEmpty());
+    QCOMPARE(boxes, shown.isEmpty() ? QStringList() : QStringList({shown}));
+}
+
+void tst_Startup::aliasReplacesStoredSettings()
+{
+    QCOMPARE(Tdm::storedSettings().databaseName, QStringLiteral("localhost/3052:p"));
+    Ui::SettingsStore aliases = Ui::SettingsStore::aliases();
+    aliases.writeString(QStringLiteral("virda"), QStringLiteral("Database Name"), m_test.path());
+    aliases.writeString(QStringLiteral("virda"), QStringLiteral("user_name"),
+                        QStringLiteral("SYSDBA"));
+    aliases.flush();
+    const Db::ConnectionSettings settings = Tdm::storedSettings();
+    aliases.eraseSection(QStringLiteral("virda"));
+    aliases.flush();
+    QCOMPARE(settings.databaseName, m_test.path());
+    QCOMPARE(settings.userName, QStringLiteral("SYSDBA"));
+}
+
+void tst_Startup::silentLoginOpensMainWindow()
+{
+    Tdm dm(m_test.settings());
+    QCOMPARE(App::dm(), &dm);
+    LoginUi ui;
+    ui.prompt = [](Db::LoginData &) {
+        qWarning("the login dialog opened although the stored parameters work");
+        return false;
+    };
+    ui.showFailure = [](const QString &text) { qWarning("box: %s", qPrintable(text)); };
+    QVERIFY(dm.create(ui));
+    QVERIFY(dm.db.isConnected());
+    QVERIFY(dm.pFIBTransaction1.isActive());
+    QCOMPARE(dm.pFIBTransaction1.parameters(),
+             QStringList({QStringLiteral("write"), QStringLiteral("nowait"),
+                          QStringLiteral("rec_version"), QStringLiteral("read_committed")}));
+    TfrmMain frmMain(dm, {QStringLiteral("virda")});
+    frmMain.showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&frmMain));
+    QCOMPARE(frmMain.windowTitle(), QStringLiteral("ВИРДА"));
+    QVERIFY(frmMain.isMaximized());
+}
+
+void tst_Startup::promptedLogin_data()
+{
+    QTest::addColumn<bool>("typed");       // the dialog is confirmed, not cancelled
+    QTest::addColumn<bool>("rightPassword");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("boxShown");
+    QTest::newRow("right password") << true << true << true << false;
+    QTest::newRow("wrong password") << true << false << false << true;
+    QTest::newRow("cancelled") << false << false << false << false;
+}
+
+void tst_Startup::promptedLogin()
+{
+    QFETCH(bool, typed);
+    QFETCH(bool, rightPassword);
+    QFETCH(bool, connected);
+    QFETCH(bool, boxShown);
+
+    Tdm dm(serverSettings());
+    int prompts = 0;
+    QString promptedDatabase;
+    QString promptedUser;
+    QStringList boxes;
+    LoginUi ui;
+    ui.prompt = [&](Db::LoginData &data) {
+        ++prompts;
+        promptedDatabase = data.databaseName;
+        promptedUser = data.userName;
+        data.password = rightPassword ? m_server->password() : QStringLiteral("wrong");
+        return typed;
+    };
+    ui.showFailure = [&](const QString &text) { boxes.append(text); };
+
+    QCOMPARE(dm.create(ui), connected);
+    QCOMPARE(prompts, 1);
+    QCOMPARE(promptedDatabase, serverSettings().databaseName);
+    QCOMPARE(promptedUser, QStringLiteral("sysdba"));
+    QCOMPARE(dm.db.isConnected(), connected);
+    QCOMPARE(dm.pFIBTransaction1.isActive(), connected);
+    QCOMPARE(boxes.size(), boxShown ? 1 : 0);
+    if (boxShown) {
+        QVERIFY2(boxes.first().contains(QStringLiteral("user name and password")),
+                 qPrintable(boxes.first()));
+        QVERIFY(boxes.first().endsWith(QStringLiteral("\nПрограмма будет закрыта.")));
+    }
+}
+
+// The real dialog and box: the dialog shows the database and the stored user, the refusal
+// box carries the server's text and the closing line.
+void tst_Startup::loginDialogAndRefusalBox()
+{
+    Tdm dm(serverSettings());
+    QString shownDatabase;
+    QString shownUser;
+    QString boxText;
+    whenModal<TdlgLogin>(this, [&](TdlgLogin *dialog) {
+        shownDatabase = dialog->findChild<QLabel *>(QStringLiteral("database"))->text();
+        shownUser = dialog->findChild<QLineEdit *>(QStringLiteral("userName"))->text();
+        dialog->findChild<QLineEdit *>(QStringLiteral("password"))->setText(
+            QStringLiteral("wrong"));
+        whenModal<QMessageBox>(this, [&](QMessageBox *box) {
+            boxText = box->text();
+            box->accept();
+        });
+        dialog->accept();
+    });
+    QVERIFY(!dm.create());
+    QCOMPARE(shownDatabase, serverSettings().databaseName);
+    QCOMPARE(shownUser, QStringLiteral("sysdba"));
+    QVERIFY2(boxText.endsWith(QStringLiteral("\nПрограмма будет закрыта.")), qPrintable(boxText));
+    QVERIFY(!dm.pFIBTransaction1.isActive());
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"
