@@ -1,6 +1,6 @@
 #include "ProcessSetup.h"
 
-#include "ColumnColors.h"
+#include "platform/ui/ColumnColors.h"
 
 #include "platform/db/DisplayFormat.h"
 #include "platform/ui/SettingsStore.h"
@@ -44,7 +44,7 @@ void initialiseProcess()
     g_settings = std::make_unique<Ui::SettingsStore>(Ui::SettingsStore::program());
     setGenitiveMonthNames();
     std::srand(unsigned(QDateTime::currentMSecsSinceEpoch()));
-    ColumnColors::initialise();
+    Ui::ColumnColors::initialise();
 }
 
 Ui::SettingsStore &programSettings()

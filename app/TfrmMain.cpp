@@ -1,9 +1,9 @@
 #include "TfrmMain.h"
 
 #include "AppTexts.h"
-#include "ChildMenuProvider.h"
+#include "platform/ui/ChildMenuProvider.h"
 #include "ErrorGuard.h"
-#include "GridCommands.h"
+#include "platform/ui/GridCommands.h"
 #include "ProcessSetup.h"
 #include "Tdm.h"
 #include "TnxPluginManager.h"
@@ -141,7 +141,7 @@ void TfrmMain::mergeChildMenu(QMdiSubWindow *window)
     // a closed frame deactivates its window too: only an active one changes the menu
     if (!window && m_frame->currentSubWindow())
         return;
-    const auto *provider = window ? dynamic_cast<ChildMenuProvider *>(window->widget())
+    const auto *provider = window ? dynamic_cast<Ui::ChildMenuProvider *>(window->widget())
                                   : nullptr;
     QMenu *menu = provider ? provider->childMenu() : nullptr;
     if (menu == m_mergedMenu)
@@ -153,14 +153,14 @@ void TfrmMain::mergeChildMenu(QMdiSubWindow *window)
         menuBar()->insertAction(m_serviceMenu->menuAction(), menu->menuAction());
 }
 
-GridCommands *TfrmMain::focusedGrid() const
+Ui::GridCommands *TfrmMain::focusedGrid() const
 {
     QMdiSubWindow *active = m_frame->activeSubWindow();
     QWidget *focus = QApplication::focusWidget();
     if (!active || !focus || !active->isAncestorOf(focus))
         return nullptr;
     for (QWidget *widget = focus; widget != active; widget = widget->parentWidget()) {
-        if (auto *grid = dynamic_cast<GridCommands *>(widget))
+        if (auto *grid = dynamic_cast<Ui::GridCommands *>(widget))
             return grid;
     }
     return nullptr;
@@ -168,7 +168,7 @@ GridCommands *TfrmMain::focusedGrid() const
 
 void TfrmMain::updateActions()
 {
-    GridCommands *grid = focusedGrid();
+    Ui::GridCommands *grid = focusedGrid();
     action(QStringLiteral("DataSetPost1"))->setEnabled(grid && grid->isEditing());
     QAction *filter = action(QStringLiteral("aFilter"));
     filter->setEnabled(grid != nullptr);

@@ -13,9 +13,12 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 
+namespace Ui {
+class GridCommands;
+}
+
 namespace App {
 
-class GridCommands;
 class Tdm;
 class TnxPluginManager;
 class WindowDispatcher;
@@ -64,7 +67,7 @@ private:
     void tileVertically();
     void fillWindowMenu();
     void mergeChildMenu(QMdiSubWindow *window);
-    GridCommands *focusedGrid() const;
+    Ui::GridCommands *focusedGrid() const;
     void runGuarded(const std::function<void()> &action);
 
     Tdm &m_dm;

@@ -5,7 +5,7 @@
 #include "AboutPicture.h"
 #include "ActionCategory.h"
 #include "AppTexts.h"
-#include "GridCommands.h"
+#include "platform/ui/GridCommands.h"
 #include "ShellHooks.h"
 #include "TAboutBox.h"
 #include "Tdm.h"
@@ -76,7 +76,7 @@ void TfrmMain::createActions()
     post->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(post, &QAction::triggered, this, [this] {
         runGuarded([this] {
-            if (GridCommands *grid = focusedGrid())
+            if (Ui::GridCommands *grid = focusedGrid())
                 grid->post();
         });
     });
@@ -86,7 +86,7 @@ void TfrmMain::createActions()
     filter->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
     connect(filter, &QAction::triggered, this, [this](bool checked) {
         runGuarded([this, checked] {
-            if (GridCommands *grid = focusedGrid())
+            if (Ui::GridCommands *grid = focusedGrid())
                 grid->setFilterRowVisible(checked);
         });
     });

@@ -20,6 +20,7 @@ class QTableView;
 class QTimer;
 
 #include "platform/db/DataSet.h"
+#include "platform/ui/GridCommands.h"
 
 namespace Grid {
 
@@ -49,7 +50,7 @@ struct ColumnSort
 // post while moving) never leave the grid as exceptions: errorOccurred() carries the text and
 // the row keeps what was typed. Calls made by the program (sortByColumn, openDetail, ...)
 // report the same way.
-class DBGrid : public QWidget
+class DBGrid : public QWidget, public Ui::GridCommands
 {
     Q_OBJECT
 
@@ -82,8 +83,11 @@ public:
     bool isLocalSortEnabled() const { return m_localSort; }
     void setFooterVisible(bool visible);
     bool isFooterVisible() const;
-    void setFilterRowVisible(bool visible); // hiding clears the filter
-    bool isFilterRowVisible() const;
+    void setFilterRowVisible(bool visible) override; // hiding clears the filter
+    bool isFilterRowVisible() const override;
+    // The main window's "Сохранить": the dataset is being edited, and its post.
+    bool isEditing() const override;
+    void post() override; // throws Db::Error when the dataset refuses
     void setSearchPanelVisible(bool visible); // hiding cancels its filter
     bool isSearchPanelVisible() const;
     void setExtraPanelVisible(bool visible);

@@ -68,6 +68,17 @@ void DBGrid::setFilterRowVisible(bool visible)
     m_view->refreshGeometries();
 }
 
+bool DBGrid::isEditing() const
+{
+    return dataSet() && dataSet()->isEditing();
+}
+
+void DBGrid::post()
+{
+    if (isEditing())
+        dataSet()->post();
+}
+
 bool DBGrid::isFilterRowVisible() const
 {
     return m_header->isFilterRowVisible();

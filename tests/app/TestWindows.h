@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ChildMenuProvider.h"
-#include "app/GridCommands.h"
+#include "platform/ui/ChildMenuProvider.h"
+#include "platform/ui/GridCommands.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -9,7 +9,7 @@
 #include <QWidget>
 
 // A grid as far as the main window's commands see it.
-class FakeGrid : public QWidget, public App::GridCommands
+class FakeGrid : public QWidget, public Ui::GridCommands
 {
 public:
     explicit FakeGrid(QWidget *parent = nullptr) : QWidget(parent)
@@ -31,7 +31,7 @@ public:
 };
 
 // A register window: a grid, an editor beside it and, when asked, a menu of its own.
-class TestRegisterWindow : public QWidget, public App::ChildMenuProvider
+class TestRegisterWindow : public QWidget, public Ui::ChildMenuProvider
 {
 public:
     explicit TestRegisterWindow(const QString &menuTitle = QString())

@@ -6,8 +6,11 @@
 #include "app/TfrmMain.h"
 #include "app/WindowRegistry.h"
 
+#include "platform/db/DataSet.h"
+#include "platform/grid/DBGrid.h"
 #include "platform/ui/SettingsStore.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QDesktopServices>
 #include <QMdiArea>
@@ -39,6 +42,7 @@ private slots:
     void historyArgument_data();
     void historyArgument();
     void gridCommandsFollowFocus();
+    void dataGridSavesWithCtrlS();
     void childMenuStandsBeforeService();
     void tileNeedsChildWindows();
 
@@ -261,6 +265,48 @@ void tst_MainWindow::gridCommandsFollowFocus()
     window->grid->filterRow = true; // the grid's own command shows it
     main->updateActions();
     QVERIFY(filter->isChecked());
+}
+
+// The real data grid answers "Сохранить" and "Фильтр" with the focus in its table.
+void tst_MainWindow::dataGridSavesWithCtrlS()
+{
+    m_dm->db.queryValue(QStringLiteral("insert into pkind (id, name) values (1, 'Совет')"));
+    Db::DataSet kinds(m_dm->db, m_dm->pFIBTransaction1);
+    kinds.setSelectSql(QStringLiteral("select * from pkind order by 1"));
+    kinds.setUpdateTable(QStringLiteral("PKIND"));
+    kinds.setKeyFields(QStringLiteral("ID"));
+    kinds.setAutoCommit(true);
+    kinds.open();
+    QPointer<Grid::DBGrid> grid;
+    registerWindowClass(tagDic, [&] {
+        grid = new Grid::DBGrid;
+        grid->setDataSet(&kinds);
+        grid->setColumns({Grid::Column(QStringLiteral("ID"), QStringLiteral("№"), 40),
+                          Grid::Column(QStringLiteral("NAME"), QStringLiteral("Вид"), 200)});
+        return grid.data();
+    });
+    auto main = createMain();
+    main->action(QStringLiteral("aDic"))->trigger();
+    QVERIFY(grid);
+    QWidget *table = grid->findChild<QAbstractItemView *>();
+    QVERIFY(table);
+    table->setFocus();
+    QAction *post = main->action(QStringLiteral("DataSetPost1"));
+    main->updateActions();
+    QVERIFY(!post->isEnabled());
+    QVERIFY(main->action(QStringLiteral("aFilter"))->isEnabled());
+
+    kinds.setValue(QStringLiteral("NAME"), QStringLiteral("Правление"));
+    main->updateActions();
+    QVERIFY(post->isEnabled());
+    QTest::keyClick(table, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(kinds.state(), Db::DataSetState::Browse);
+    QCOMPARE(m_dm->db.queryValue(QStringLiteral("select name from pkind where id = 1")),
+             QVariant(QStringLiteral("Правление")));
+    QTest::keyClick(table, Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(grid->isFilterRowVisible());
+    main.reset();
+    unregisterWindowClass(tagDic);
 }
 
 void tst_MainWindow::childMenuStandsBeforeService()

@@ -2,7 +2,7 @@
 #include "TestServer.h"
 #include "ModalDriver.h"
 
-#include "app/ColumnColors.h"
+#include "platform/ui/ColumnColors.h"
 #include "app/ErrorGuard.h"
 #include "app/ProcessSetup.h"
 #include "app/SilentLogin.h"
@@ -79,13 +79,13 @@ void tst_Startup::processSettings()
              QStringLiteral("5 января 2024"));
     QCOMPARE(Db::DisplayFormat::shortMonthNames().last(), QStringLiteral("декабря"));
     QVERIFY(programSettings().fileName().endsWith(QStringLiteral("/Brelkov/tst_startup.ini")));
-    const ColumnColors &colors = columnColors();
+    const Ui::ColumnColors &colors = Ui::columnColors();
     QCOMPARE(colors.editable, QGuiApplication::palette().color(QPalette::ToolTipBase));
     QCOMPARE(colors.filterRow, QColor(196, 228, 255));
     QCOMPARE(colors.filterRowLight, QColor(237, 247, 255));
     QCOMPARE(colors.readOnly, QColor(230, 230, 240));
     QCOMPARE(colors.readOnlyLight, QColor(243, 243, 248));
-    QCOMPARE(colors.editableLight, Lighter(colors.editable, 70));
+    QCOMPARE(colors.editableLight, Ui::Lighter(colors.editable, 70));
 }
 
 void tst_Startup::lighter_data()
@@ -104,7 +104,7 @@ void tst_Startup::lighter()
     QFETCH(QColor, color);
     QFETCH(int, percent);
     QFETCH(QColor, expected);
-    QCOMPARE(Lighter(color, percent), expected);
+    QCOMPARE(Ui::Lighter(color, percent), expected);
 }
 
 void tst_Startup::errorGuard_data()

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-namespace App {
+namespace Ui {
 
 namespace {
 
@@ -44,4 +44,4 @@ const ColumnColors &columnColors()
     return g_colors;
 }
 
-} // namespace App
+} // namespace Ui

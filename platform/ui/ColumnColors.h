@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-namespace App {
+namespace Ui {
 
 // The six cell colours of the grids' column colouring, fixed once at start-up.
 struct ColumnColors
@@ -24,4 +24,4 @@ const ColumnColors &columnColors();
 // 0 keeps the colour, 100 gives white.
 QColor Lighter(const QColor &color, int percent);
 
-} // namespace App
+} // namespace Ui

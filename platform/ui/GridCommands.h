@@ -1,6 +1,6 @@
 #pragma once
 
-namespace App {
+namespace Ui {
 
 // What the main window's "Сохранить" and "Фильтр" need of the grid that has the focus.
 // A data grid implements it; the main window finds it on the focus widget or its parents.
@@ -19,4 +19,4 @@ public:
     virtual void setFilterRowVisible(bool visible) = 0;
 };
 
-} // namespace App
+} // namespace Ui

@@ -2,7 +2,7 @@
 
 class QMenu;
 
-namespace App {
+namespace Ui {
 
 // A register window with a menu of its own ("Фирма", "Проверка"): while the window is
 // active the main window shows the menu between "Отчеты" and "Сервис".
@@ -13,4 +13,4 @@ public:
     virtual QMenu *childMenu() const = 0;
 };
 
-} // namespace App
+} // namespace Ui
