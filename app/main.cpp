@@ -2,6 +2,7 @@
 #include "AppTexts.h"
 #include "ErrorGuard.h"
 #include "ProcessSetup.h"
+#include "QuitOnSignals.h"
 #include "Tdm.h"
 #include "TfrmMain.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     if (!App::runGuarded(nullptr, [&dm] { dm.create(); }) || !dm.db.isConnected())
         return 0; // the login failed or was cancelled: no window at all
 
+    App::QuitOnSignals quitOnSignals;
     App::TfrmMain frmMain(dm, QApplication::arguments());
     frmMain.showMaximized();
     return application.exec();
