@@ -5,6 +5,9 @@
 #include "QuitOnSignals.h"
 #include "Tdm.h"
 #include "TfrmMain.h"
+#include "WindowRegistry.h"
+
+#include "registers/RegisterWindows.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -29,6 +32,7 @@ int main(int argc, char *argv[])
         return 0; // the login failed or was cancelled: no window at all
 
     App::QuitOnSignals quitOnSignals;
+    Registers::registerWindows(App::registerWindowClass, dm.db, dm.pFIBTransaction1);
     App::TfrmMain frmMain(dm, QApplication::arguments());
     frmMain.showMaximized();
     return application.exec();

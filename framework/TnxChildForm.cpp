@@ -1,0 +1,242 @@
+#include "TnxChildForm.h"
+
+#include "FrameworkTexts.h"
+#include "MessageBoxes.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DBGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStyle>
+
+namespace Framework {
+
+TnxChildForm::TnxChildForm(Db::Database &database, Db::Transaction &transaction,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_database(&database)
+    , m_transaction(&transaction)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    createActions();
+}
+
+// A grid destroyed with its detail panel open takes the panel's content back too late; the
+// panels are closed while every widget still stands.
+TnxChildForm::~TnxChildForm()
+{
+    for (Grid::DBGrid *grid : grids())
+        grid->closeDetail();
+}
+
+Db::DataSet *TnxChildForm::createDataSet(const QString &name, int tag)
+{
+    auto *dataSet = new Db::DataSet(*m_database, *m_transaction, this);
+    dataSet->setObjectName(name);
+    dataSet->setTag(tag);
+    return dataSet;
+}
+
+Grid::DBGrid *TnxChildForm::createGrid(const QString &name, Db::DataSet *dataSet,
+                                       QWidget *parent)
+{
+    auto *grid = new Grid::DBGrid(parent ? parent : this);
+    grid->setObjectName(name);
+    grid->setDataSet(dataSet);
+    return grid;
+}
+
+void TnxChildForm::declareGrid(Grid::DBGrid *grid, const GridDeclaration &declaration)
+{
+    m_declarations.append({grid, declaration});
+}
+
+GridDeclaration TnxChildForm::declaration(const Grid::DBGrid *grid) const
+{
+    for (const auto &row : m_declarations) {
+        if (row.first == grid)
+            return row.second;
+    }
+    return {};
+}
+
+QList<Db::DataSet *> TnxChildForm::dataSets() const
+{
+    return findChildren<Db::DataSet *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QList<Grid::DBGrid *> TnxChildForm::grids() const
+{
+    return findChildren<Grid::DBGrid *>();
+}
+
+void TnxChildForm::completeCreation()
+{
+    setToolTip(QString());
+    for (Db::DataSet *dataSet : dataSets())
+        prepareDataSet(dataSet);
+    for (Grid::DBGrid *grid : grids())
+        prepareGrid(grid);
+}
+
+// The frame appears only after the dispatcher has put the window into it.
+void TnxChildForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_maximised)
+        return;
+    m_maximised = true;
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->showMaximized();
+}
+
+void TnxChildForm::prepareDataSet(Db::DataSet *dataSet)
+{
+    dataSet->setAutoCommit(true);
+    if (dataSet->tag() != 0)
+        return;
+    try {
+        dataSet->open();
+    } catch (const std::exception &) {
+        // a register that cannot be read opens empty, without a message
+    }
+    if (!dataSet->database().isConnected())
+        return;
+    switchRoleCondition(dataSet);
+    if (!dataSet->conditions().isEmpty())
+        runGuarded(this, [dataSet] { dataSet->applyConditions(); });
+}
+
+void TnxChildForm::switchRoleCondition(Db::DataSet *dataSet)
+{
+    const Db::Database &database = dataSet->database();
+    const QString name = database.currentRole().toUpper() + QLatin1Char('$');
+    const Db::Condition *condition = dataSet->findCondition(name);
+    if (condition && database.currentUser().toUpper() != QLatin1String("SYSDBA"))
+        dataSet->setConditionEnabled(condition->name, true);
+}
+
+void TnxChildForm::createActions()
+{
+    m_gridPopupMenu = new QMenu(this);
+    m_gridPopupMenu->setObjectName(QStringLiteral("GridPopupMenu"));
+    m_insert = createAction(QStringLiteral("DatasetInsert1"), Texts::insertRecord(),
+                            QKeySequence(Qt::Key_Insert), &TnxChildForm::insertExecute);
+    m_insert->setToolTip(Texts::insertRecordHint());
+    m_insert->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    m_post = createAction(QStringLiteral("DatasetPost1"), Texts::postRecord(),
+                          QKeySequence(Qt::CTRL | Qt::Key_S), &TnxChildForm::postExecute);
+    m_post->setToolTip(Texts::postRecordHint());
+    m_post->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    m_delete = createAction(QStringLiteral("DatasetDelete1"), Texts::deleteRecord(),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete),
+                            &TnxChildForm::deleteExecute);
+    m_delete->setToolTip(Texts::deleteRecordHint());
+    m_delete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    m_clone = createAction(QStringLiteral("aClonRecord"), Texts::cloneRecord(),
+                           QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+                           &TnxChildForm::aClonRecordExecute);
+    m_clone->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_document = createAction(QStringLiteral("Документировать"), Texts::documentGrid(),
+                              QKeySequence(Qt::CTRL | Qt::Key_D),
+                              &TnxChildForm::documentExecute);
+    m_document->setVisible(false);
+    // Ctrl+S of the window is the main window's "Сохранить", which posts the focused grid;
+    // a second window-wide Ctrl+S would make the key ambiguous.
+    removeAction(m_post);
+    connect(m_gridPopupMenu, &QMenu::aboutToShow, this, &TnxChildForm::updateRecordActions);
+}
+
+QAction *TnxChildForm::createAction(const QString &id, const QString &text,
+                                    const QKeySequence &key, void (TnxChildForm::*handler)())
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(id);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, [this, handler] {
+        updateRecordActions();
+        (this->*handler)();
+    });
+    m_gridPopupMenu->addAction(action);
+    addAction(action);
+    return action;
+}
+
+Grid::DBGrid *TnxChildForm::focusedGrid() const
+{
+    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (auto *grid = qobject_cast<Grid::DBGrid *>(widget))
+            return isAncestorOf(grid) ? grid : nullptr;
+    }
+    if (m_popupGrid)
+        return m_popupGrid;
+    const QList<Grid::DBGrid *> all = grids();
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+void TnxChildForm::updateRecordActions()
+{
+    Grid::DBGrid *grid = focusedGrid();
+    Db::DataSet *dataSet = grid ? grid->dataSet() : nullptr;
+    const bool modifiable = dataSet && dataSet->isActive() && dataSet->canModify();
+    m_insert->setEnabled(modifiable);
+    m_post->setEnabled(dataSet && dataSet->isEditing());
+    m_delete->setEnabled(modifiable && !dataSet->isEmpty());
+    aClonRecordUpdate();
+}
+
+void TnxChildForm::insertExecute()
+{
+    Grid::DBGrid *grid = focusedGrid();
+    if (m_insert->isEnabled() && grid)
+        runGuarded(this, [grid] { grid->dataSet()->insert(); });
+}
+
+void TnxChildForm::postExecute()
+{
+    Grid::DBGrid *grid = focusedGrid();
+    if (m_post->isEnabled() && grid)
+        runGuarded(this, [grid] { grid->dataSet()->post(); });
+}
+
+void TnxChildForm::deleteExecute()
+{
+    Grid::DBGrid *grid = focusedGrid();
+    if (m_delete->isEnabled() && grid)
+        runGuarded(this, [grid] { grid->dataSet()->deleteRecord(); });
+}
+
+void TnxChildForm::aClonRecordUpdate()
+{
+    Db::DataSet *dataSet = m_popupGrid ? m_popupGrid->dataSet() : nullptr;
+    if (!dataSet)
+        return;
+    m_clone->setEnabled(dataSet->isActive() && dataSet->canModify());
+}
+
+void TnxChildForm::aClonRecordExecute()
+{
+    Db::DataSet *dataSet = m_popupGrid ? m_popupGrid->dataSet() : nullptr;
+    if (!dataSet || !m_clone->isEnabled() || dataSet->isEmpty())
+        return;
+    if (!runGuarded(this, [dataSet] { dataSet->cloneCurrent(); }))
+        return;
+    if (askConfirmation(this, Texts::clearKeyFields()))
+        runGuarded(this, [dataSet] { dataSet->clearKeyFields(); });
+}
+
+void TnxChildForm::popupGridMenu(Grid::DBGrid *grid, const QPoint &globalPosition)
+{
+    m_popupGrid = grid;
+    m_gridPopupMenu->exec(globalPosition);
+}
+
+} // namespace Framework

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/grid/DBGrid.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+
+namespace Db {
+class DataSet;
+class Database;
+class Transaction;
+}
+
+namespace Framework {
+
+// What a register window does itself on one of its grids; the base then leaves that part
+// alone. A grid with its own cell colours (or none: a grid "with a tag") sets ownCellStyle.
+struct GridDeclaration
+{
+    bool ownCellStyle = false;
+    bool ownTitleFont = false;
+    bool ownDoubleClick = false;
+    bool ownDetailOpen = false;
+    QMenu *popupMenu = nullptr; // the window's own context menu, kept instead of GridPopupMenu
+};
+
+// The base of the register windows. A derived window declares its datasets (children of the
+// window, created with createDataSet) and its grids (DBGrid widgets anywhere inside it, each
+// with a unique objectName) in its constructor and ends it with completeCreation(), which
+// opens the datasets with their role conditions and gives every grid the common look,
+// context menu of record commands, remembered layout, colours and edit dialog.
+//
+// The window deletes itself when closed. Its record under "Окна" belongs to the main window's
+// dispatcher, which watches the window's frame.
+class TnxChildForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ~TnxChildForm() override;
+
+    Db::Database &database() const { return *m_database; }
+    Db::Transaction &transaction() const { return *m_transaction; }
+
+    QMenu *gridPopupMenu() const { return m_gridPopupMenu; }
+    QAction *DatasetInsert1() const { return m_insert; }
+    QAction *DatasetPost1() const { return m_post; }
+    QAction *DatasetDelete1() const { return m_delete; }
+    QAction *aClonRecord() const { return m_clone; }
+    QAction *documentAction() const { return m_document; }
+    // The grid on which GridPopupMenu was last opened; null before the first time.
+    Grid::DBGrid *popupGrid() const { return m_popupGrid; }
+    // The grid holding the keyboard focus, else the popup grid, else the first grid.
+    Grid::DBGrid *focusedGrid() const;
+    QList<Grid::DBGrid *> grids() const;
+    QList<Db::DataSet *> dataSets() const;
+
+    // Opens GridPopupMenu for `grid` at a global position (the grids' context menu).
+    void popupGridMenu(Grid::DBGrid *grid, const QPoint &globalPosition);
+    // Asked before a row detail panel opens: a new unposted record is posted after the
+    // user's confirmation. True when the panel may open.
+    bool DBGridEh1RowDetailPanelShow(Grid::DBGrid *grid);
+    void aClonRecordExecute();
+    void aClonRecordUpdate();
+    // Copies a Markdown description of the popup grid's columns to the clipboard and saves
+    // a picture of the grid beside the help pages.
+    void documentExecute();
+
+    // Overridable by derived windows; the base never calls it.
+    virtual void OpenAll() {}
+
+protected:
+    // Neither is owned; the data module outlives every window.
+    TnxChildForm(Db::Database &database, Db::Transaction &transaction,
+                 QWidget *parent = nullptr);
+
+    Db::DataSet *createDataSet(const QString &name, int tag = 0);
+    Grid::DBGrid *createGrid(const QString &name, Db::DataSet *dataSet, QWidget *parent);
+    void declareGrid(Grid::DBGrid *grid, const GridDeclaration &declaration);
+    // Prepares the datasets and grids declared so far; the last step of a constructor.
+    void completeCreation();
+
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createActions();
+    QAction *createAction(const QString &id, const QString &text, const QKeySequence &key,
+                          void (TnxChildForm::*handler)());
+    void prepareDataSet(Db::DataSet *dataSet);
+    void switchRoleCondition(Db::DataSet *dataSet);
+    void prepareGrid(Grid::DBGrid *grid);
+    void attachHandlers(Grid::DBGrid *grid, const GridDeclaration &declaration);
+    void attachContextMenu(Grid::DBGrid *grid, QMenu *ownMenu);
+    void restoreLayout(Grid::DBGrid *grid);
+    void saveLayout(Grid::DBGrid *grid);
+    void restoreDetailLayouts(Grid::DBGrid *grid);
+    void updateRecordActions();
+    void insertExecute();
+    void postExecute();
+    void deleteExecute();
+    GridDeclaration declaration(const Grid::DBGrid *grid) const;
+
+    Db::Database *m_database;       // not owned
+    Db::Transaction *m_transaction; // not owned
+    QMenu *m_gridPopupMenu = nullptr;
+    QAction *m_insert = nullptr;
+    QAction *m_post = nullptr;
+    QAction *m_delete = nullptr;
+    QAction *m_clone = nullptr;
+    QAction *m_document = nullptr;
+    QPointer<Grid::DBGrid> m_popupGrid;
+    QList<QPair<QPointer<Grid::DBGrid>, GridDeclaration>> m_declarations;
+    bool m_maximised = false;
+};
+
+} // namespace Framework

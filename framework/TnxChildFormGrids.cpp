@@ -1,0 +1,168 @@
+// The grids of a register window: their preparation, layouts, detail panels and description.
+
+#include "TnxChildForm.h"
+
+#include "ChildFormSettings.h"
+#include "ColumnColoring.h"
+#include "FrameworkTexts.h"
+#include "MessageBoxes.h"
+#include "TnxDBGridEhCenter.h"
+#include "TnxEditDialog.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/grid/ColumnTitle.h"
+#include "platform/grid/DataSetModel.h"
+#include "platform/grid/DBGrid.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMenu>
+#include <QPixmap>
+#include <QTableView>
+
+namespace Framework {
+
+void TnxChildForm::prepareGrid(Grid::DBGrid *grid)
+{
+    const GridDeclaration own = declaration(grid);
+    fixGridOptionsSection(grid);
+    grid->setIndicatorMenuProvider(TnxDBGridEhCenter::indicatorMenuProvider());
+    attachContextMenu(grid, own.popupMenu);
+    grid->setFlatLines(flatGridLines());
+    grid->setLocalSortEnabled(true);
+    grid->setExtraPanelVisible(true);
+    restoreLayout(grid);
+    attachHandlers(grid, own);
+    connect(grid, &Grid::DBGrid::columnLayoutChanged, this, [this, grid] { saveLayout(grid); });
+    connect(grid, &Grid::DBGrid::errorOccurred, this,
+            [this](const QString &message) { showError(this, message); });
+}
+
+void TnxChildForm::attachContextMenu(Grid::DBGrid *grid, QMenu *ownMenu)
+{
+    QTableView *view = grid->view();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, grid, view, ownMenu](const QPoint &position) {
+                const QPoint global = view->viewport()->mapToGlobal(position);
+                if (ownMenu)
+                    ownMenu->exec(global);
+                else
+                    popupGridMenu(grid, global);
+            });
+}
+
+void TnxChildForm::attachHandlers(Grid::DBGrid *grid, const GridDeclaration &own)
+{
+    if (!own.ownCellStyle) {
+        grid->setCellStyleProvider([grid](const Grid::CellContext &cell, Grid::CellStyle &style) {
+            ColumnColoring(grid, cell, style);
+        });
+    }
+    if (!own.ownTitleFont) {
+        grid->setTitleFontProvider([grid](int column, QFont &font) {
+            const Db::DataSet *dataSet = grid->dataSet();
+            const Db::Field *field =
+                dataSet ? dataSet->findField(grid->columns().at(column).fieldName) : nullptr;
+            if (field && field->required) {
+                font.setBold(true);
+                font.setItalic(false);
+                font.setUnderline(false);
+                font.setStrikeOut(false);
+            }
+        });
+    }
+    if (!own.ownDoubleClick && gridDialogEnabled(grid)) {
+        QAbstractItemView *view = grid->view();
+        view->setEditTriggers(view->editTriggers() & ~QAbstractItemView::DoubleClicked);
+        connect(grid, &Grid::DBGrid::cellDoubleClicked, this, [grid] { ShowEditDialog(grid); });
+    }
+    grid->setSearchPanelVisible(gridSearchPanel(grid));
+    if (!own.ownDetailOpen) {
+        grid->setDetailOpenHandler([this](Grid::DBGrid *detailGrid, int) {
+            return DBGridEh1RowDetailPanelShow(detailGrid);
+        });
+    }
+}
+
+void TnxChildForm::restoreLayout(Grid::DBGrid *grid)
+{
+    const QString layout = storedColumnLayout(gridLayoutSection(this, grid));
+    if (!layout.isEmpty())
+        grid->restoreColumnLayout(layout);
+}
+
+// Only what the user changes on a showing grid is kept: building and restoring change
+// widths too, and must not overwrite the stored layout.
+void TnxChildForm::saveLayout(Grid::DBGrid *grid)
+{
+    if (grid->isVisible())
+        storeColumnLayout(gridLayoutSection(this, grid), grid->saveColumnLayout());
+}
+
+bool TnxChildForm::DBGridEh1RowDetailPanelShow(Grid::DBGrid *grid)
+{
+    Db::DataSet *dataSet = grid->dataSet();
+    if (dataSet && dataSet->state() == Db::DataSetState::Insert
+        && askConfirmation(this, Texts::confirmNewRecord()))
+        runGuarded(this, [dataSet] { dataSet->post(); });
+    restoreDetailLayouts(grid);
+    return dataSet && dataSet->state() == Db::DataSetState::Browse;
+}
+
+// The grids inside a detail panel were built hidden; they take their layouts each time the
+// panel opens.
+void TnxChildForm::restoreDetailLayouts(Grid::DBGrid *grid)
+{
+    QWidget *detail = grid->detailWidget();
+    if (!detail)
+        return;
+    if (auto *inner = qobject_cast<Grid::DBGrid *>(detail))
+        restoreLayout(inner);
+    for (Grid::DBGrid *inner : detail->findChildren<Grid::DBGrid *>())
+        restoreLayout(inner);
+}
+
+void TnxChildForm::documentExecute()
+{
+    Grid::DBGrid *grid = m_popupGrid;
+    if (!grid)
+        return;
+    if (grid->toolTip().isEmpty())
+        grid->setToolTip(grid->objectName());
+    const QString hint = grid->toolTip();
+    QString text = QStringLiteral("#%1\r\r![%1](%2.png)\r\r").arg(hint, grid->objectName());
+    const QString picture = QDir::current().filePath(
+        QStringLiteral("../help/%1.png").arg(grid->objectName()));
+    if (!grid->grab().save(picture, "PNG")) {
+        showError(this, QDir::toNativeSeparators(QDir::cleanPath(picture)));
+        return;
+    }
+    QString groupAbove;
+    for (int column : grid->visibleColumnOrder()) {
+        const Grid::ColumnTitle title = grid->model()->title(column);
+        const QString group = QStringLiteral("*%1*").arg(
+            title.levels.size() > 1 ? title.levels.first() : QString());
+        const QString leaf = title.levels.mid(title.levels.size() > 1 ? 1 : 0)
+                                 .join(QLatin1Char('|'));
+        const Db::Field *field = grid->dataSet()
+            ? grid->dataSet()->findField(grid->columns().at(column).fieldName) : nullptr;
+        QString name = QStringLiteral("*%1*").arg(leaf);
+        if (field && field->required)
+            name = QStringLiteral("*%1*").arg(name);
+        QString line = QStringLiteral("- %1 - %2\r").arg(name, title.hint);
+        if (group == groupAbove)
+            line.prepend(QLatin1Char('\t'));
+        if (group != QLatin1String("**") && group != groupAbove) {
+            line = QStringLiteral("+ %1\r\t%2").arg(group, line);
+            groupAbove = group;
+        }
+        text += line;
+    }
+    QApplication::clipboard()->setText(text);
+    showInformation(this, Texts::fieldsCopied());
+}
+
+} // namespace Framework

@@ -1,0 +1,328 @@
+#include "TnxEditDialog.h"
+
+#include "FrameworkTexts.h"
+#include "MessageBoxes.h"
+#include "TnxDBGridEhCenter.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/grid/ColumnTitle.h"
+#include "platform/grid/DataSetModel.h"
+#include "platform/grid/DBGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace Framework {
+
+namespace {
+
+constexpr int LabelWidth = 110;
+constexpr int RowSpacing = 4;
+constexpr int MinimumWidth = 520;
+
+bool isNumber(Db::FieldKind kind)
+{
+    return kind == Db::FieldKind::SmallInt || kind == Db::FieldKind::Integer
+           || kind == Db::FieldKind::Float || kind == Db::FieldKind::Numeric;
+}
+
+// The name the record form shows as a number editor's tooltip.
+QString fieldClassName(const Db::Field &field)
+{
+    switch (field.kind) {
+    case Db::FieldKind::SmallInt: return QStringLiteral("TSmallintField");
+    case Db::FieldKind::Integer: return QStringLiteral("TIntegerField");
+    case Db::FieldKind::Float: return QStringLiteral("TFloatField");
+    default: return QStringLiteral("TBCDField");
+    }
+}
+
+} // namespace
+
+TnxEditDialog::TnxEditDialog(Grid::DBGrid *grid, QWidget *parent)
+    : QDialog(parent)
+    , m_grid(grid)
+    , m_pages(new QTabWidget(this))
+{
+    setWindowTitle(Texts::editorCaption());
+    setWindowFlag(Qt::Tool);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    auto *mainTab = new QWidget;
+    mainTab->setLayout(new QGridLayout);
+    m_pages->addTab(mainTab, Texts::mainTab());
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages, 1);
+    buildButtons();
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        if (grid->isColumnVisible(column))
+            createEditor(column, tabFor(grid->model()->title(column).levels));
+    }
+    for (int tab = 0; tab < m_pages->count(); ++tab)
+        static_cast<QGridLayout *>(m_pages->widget(tab)->layout())->setRowStretch(1000, 1);
+    if (Db::DataSet *dataSet = grid->dataSet()) {
+        for (auto signal : {&Db::DataSet::currentRowChanged, &Db::DataSet::rowDataChanged})
+            connect(dataSet, signal, this, &TnxEditDialog::loadAll);
+        connect(dataSet, &Db::DataSet::stateChanged, this, [this] {
+            loadAll();
+            updateButtons();
+        });
+    }
+    loadAll();
+    updateButtons();
+    setMinimumWidth(MinimumWidth);
+    resize(qMax(MinimumWidth, sizeHint().width()), sizeHint().height());
+    setMinimumHeight(height());
+}
+
+void TnxEditDialog::buildButtons()
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(TnxDBGridEhCenter::createNavigatorBar(m_grid, this));
+    row->addStretch(1);
+    m_ok = new QPushButton(Texts::ok(), this);
+    m_ok->setToolTip(Texts::okHint());
+    m_ok->setDefault(true);
+    m_apply = new QPushButton(Texts::apply(), this);
+    auto *cancel = new QPushButton(Texts::cancel(), this);
+    cancel->setToolTip(Texts::cancelHint());
+    row->addWidget(m_ok);
+    row->addWidget(m_apply);
+    row->addWidget(cancel);
+    static_cast<QVBoxLayout *>(layout())->addLayout(row);
+    connect(m_ok, &QPushButton::clicked, this, &TnxEditDialog::Button1Click);
+    connect(m_apply, &QPushButton::clicked, this, &TnxEditDialog::applyChanges);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// "Основные сведения" holds the columns without a group; each group has a tab of its own,
+// even a group of that same name.
+QWidget *TnxEditDialog::tabFor(const QStringList &levels)
+{
+    if (levels.size() < 2)
+        return m_pages->widget(0);
+    for (int tab = m_pages->count() - 1; tab >= 1; --tab) {
+        if (m_pages->tabText(tab) == levels.first())
+            return m_pages->widget(tab);
+    }
+    auto *page = new QWidget;
+    page->setLayout(new QGridLayout);
+    m_pages->addTab(page, levels.first());
+    return page;
+}
+
+QWidget *TnxEditDialog::createEditor(int column, QWidget *tab)
+{
+    Db::DataSet *dataSet = m_grid->dataSet();
+    const int field = dataSet ? dataSet->fieldIndex(m_grid->columns().at(column).fieldName) : -1;
+    if (field < 0)
+        return nullptr;
+    const Db::Field &info = dataSet->field(field);
+    QWidget *editor = nullptr;
+    if (info.role == Db::Field::Role::Lookup) {
+        editor = createLookupEditor(field, tab);
+    } else if (info.kind == Db::FieldKind::Boolean) {
+        auto *box = new QCheckBox(tab);
+        m_bindings.append({[this, box, dataSet, field] {
+            box->setChecked(dataSet->value(dataSet->currentRow(), field).toBool());
+        }});
+        connect(box, &QCheckBox::toggled, this, [this, dataSet, field](bool on) {
+            write([=] { dataSet->setValue(field, on); });
+        });
+        editor = box;
+    } else if (info.kind == Db::FieldKind::Memo || info.kind == Db::FieldKind::Blob) {
+        auto *memo = new QPlainTextEdit(tab);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_bindings.append({[memo, dataSet, field] {
+            memo->setPlainText(dataSet->value(dataSet->currentRow(), field).toString());
+        }});
+        connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, dataSet, field] {
+            write([=] { dataSet->setText(field, memo->toPlainText()); });
+        });
+        editor = memo;
+    } else if (isNumber(info.kind)) {
+        editor = createNumberEditor(column, field, tab);
+    } else {
+        editor = createTextEditor(column, field, tab);
+    }
+    const Grid::ColumnTitle title = m_grid->model()->title(column);
+    QString caption = title.leaf();
+    addRow(tab, Texts::labelText().arg(caption), info.required, editor);
+    if (column == m_grid->currentColumn())
+        m_focusEditor = editor;
+    return editor;
+}
+
+QWidget *TnxEditDialog::createLookupEditor(int field, QWidget *tab)
+{
+    Db::DataSet *dataSet = m_grid->dataSet();
+    const Db::LookupSpec &lookup = dataSet->field(field).lookup;
+    auto *box = new QComboBox(tab);
+    if (Db::DataSet *list = lookup.dataSet; list && list->isActive()) {
+        list->fetchAll();
+        const int result = list->fieldIndex(lookup.resultField);
+        for (int row = 0; result >= 0 && row < list->rowCount(); ++row)
+            box->addItem(list->displayText(row, result));
+    }
+    m_bindings.append({[box, dataSet, field] {
+        box->setCurrentIndex(box->findText(dataSet->displayText(dataSet->currentRow(), field)));
+    }});
+    connect(box, &QComboBox::activated, this, [this, box, dataSet, field] {
+        write([=] { dataSet->setValue(field, box->currentText()); });
+    });
+    return box;
+}
+
+QWidget *TnxEditDialog::createNumberEditor(int column, int field, QWidget *tab)
+{
+    Db::DataSet *dataSet = m_grid->dataSet();
+    const Grid::Column &declared = m_grid->columns().at(column);
+    const Db::Field &info = dataSet->field(field);
+    if (declared.hasKeyList()) {
+        auto *box = new QComboBox(tab);
+        for (qsizetype i = 0; i < declared.keyList.size(); ++i)
+            box->addItem(declared.pickList.at(i), declared.keyList.at(i));
+        m_bindings.append({[box, dataSet, field] {
+            box->setCurrentIndex(
+                box->findData(dataSet->value(dataSet->currentRow(), field).toString()));
+        }});
+        connect(box, &QComboBox::activated, this, [this, box, dataSet, field] {
+            write([=] { dataSet->setText(field, box->currentData().toString()); });
+        });
+        return box;
+    }
+    if (info.kind == Db::FieldKind::SmallInt || info.kind == Db::FieldKind::Integer) {
+        auto *spin = new QSpinBox(tab);
+        spin->setRange(info.kind == Db::FieldKind::SmallInt ? -32768 : INT_MIN,
+                       info.kind == Db::FieldKind::SmallInt ? 32767 : INT_MAX);
+        spin->setToolTip(fieldClassName(info));
+        m_bindings.append({[spin, dataSet, field] {
+            spin->setValue(dataSet->value(dataSet->currentRow(), field).toInt());
+        }});
+        connect(spin, &QSpinBox::valueChanged, this, [this, dataSet, field](int value) {
+            write([=] { dataSet->setValue(field, value); });
+        });
+        return spin;
+    }
+    QWidget *editor = createTextEditor(column, field, tab);
+    editor->setToolTip(fieldClassName(info));
+    return editor;
+}
+
+QWidget *TnxEditDialog::createTextEditor(int column, int field, QWidget *tab)
+{
+    Db::DataSet *dataSet = m_grid->dataSet();
+    if (dataSet->field(field).kind == Db::FieldKind::Date) {
+        auto *date = new QDateEdit(tab);
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        m_bindings.append({[date, dataSet, field] {
+            date->setDate(dataSet->value(dataSet->currentRow(), field).toDate());
+        }});
+        connect(date, &QDateEdit::dateChanged, this, [this, dataSet, field](const QDate &value) {
+            write([=] { dataSet->setValue(field, value); });
+        });
+        return date;
+    }
+    auto *edit = new QLineEdit(tab);
+    edit->setReadOnly(m_grid->columns().at(column).readOnly);
+    m_bindings.append({[edit, dataSet, field] {
+        const QVariant value = dataSet->value(dataSet->currentRow(), field);
+        edit->setText(dataSet->field(field).editText(value));
+    }});
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, dataSet, field] {
+        write([=] { dataSet->setText(field, edit->text()); });
+    });
+    return edit;
+}
+
+void TnxEditDialog::addRow(QWidget *tab, const QString &label, bool bold, QWidget *editor)
+{
+    auto *grid = static_cast<QGridLayout *>(tab->layout());
+    grid->setVerticalSpacing(RowSpacing);
+    grid->setColumnStretch(1, 1);
+    auto *text = new QLabel(label, tab);
+    text->setWordWrap(true);
+    text->setFixedWidth(LabelWidth);
+    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont labelFont = text->font();
+    labelFont.setBold(bold);
+    text->setFont(labelFont);
+    text->setBuddy(editor);
+    const int row = grid->rowCount();
+    grid->addWidget(text, row, 0);
+    grid->addWidget(editor, row, 1);
+}
+
+// The editors change the grid's record directly; a refused value is reported and the
+// editors show the record again.
+void TnxEditDialog::write(const std::function<void()> &change)
+{
+    if (m_loading)
+        return;
+    if (!runGuarded(this, change))
+        loadAll();
+}
+
+void TnxEditDialog::loadAll()
+{
+    Db::DataSet *dataSet = m_grid->dataSet();
+    if (m_loading || !dataSet || dataSet->currentRow() < 0)
+        return;
+    m_loading = true;
+    for (const Binding &binding : std::as_const(m_bindings))
+        binding.load();
+    m_loading = false;
+}
+
+void TnxEditDialog::updateButtons()
+{
+    Db::DataSet *dataSet = m_grid->dataSet();
+    const bool editing = dataSet && dataSet->isEditing();
+    m_ok->setEnabled(editing);
+    m_apply->setEnabled(editing);
+}
+
+bool TnxEditDialog::applyChanges()
+{
+    Db::DataSet *dataSet = m_grid->dataSet();
+    return dataSet && runGuarded(this, [dataSet] { dataSet->post(); });
+}
+
+void TnxEditDialog::Button1Click()
+{
+    applyChanges();
+    accept();
+}
+
+void TnxEditDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_focusEditor)
+        return;
+    for (QWidget *page = m_focusEditor->parentWidget(); page; page = page->parentWidget()) {
+        if (const int tab = m_pages->indexOf(page); tab >= 0) {
+            m_pages->setCurrentIndex(tab);
+            break;
+        }
+    }
+    m_focusEditor->setFocus();
+}
+
+void ShowEditDialog(Grid::DBGrid *grid)
+{
+    TnxEditDialog dialog(grid, grid->window());
+    dialog.exec();
+}
+
+} // namespace Framework

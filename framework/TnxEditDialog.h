@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+
+class QPushButton;
+class QTabWidget;
+
+namespace Grid {
+class DBGrid;
+}
+
+namespace Framework {
+
+// The record edit dialog: one labelled editor per visible column of a grid, on tabs by the
+// columns' title groups ("Адрес|город" goes to the tab "Адрес"), bound to the grid's
+// current record. Editing changes the record in place; "Ok" posts and closes, "Применить"
+// posts and stays, "Отмена" closes and leaves a pending change pending.
+class TnxEditDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The grid is not owned and outlives the dialog.
+    explicit TnxEditDialog(Grid::DBGrid *grid, QWidget *parent = nullptr);
+
+    QTabWidget *pageControl() const { return m_pages; }
+    // The editor of the grid's current column, null when that column is hidden.
+    QWidget *focusEditor() const { return m_focusEditor; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *applyButton() const { return m_apply; }
+
+    void Button1Click();
+    bool applyChanges();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Binding
+    {
+        std::function<void()> load;
+    };
+
+    void buildButtons();
+    QWidget *tabFor(const QStringList &levels);
+    QWidget *createEditor(int column, QWidget *tab);
+    QWidget *createLookupEditor(int field, QWidget *tab);
+    QWidget *createNumberEditor(int column, int field, QWidget *tab);
+    QWidget *createTextEditor(int column, int field, QWidget *tab);
+    void addRow(QWidget *tab, const QString &label, bool bold, QWidget *editor);
+    void write(const std::function<void()> &change);
+    void loadAll();
+    void updateButtons();
+
+    Grid::DBGrid *m_grid; // not owned
+    QTabWidget *m_pages;
+    QPointer<QWidget> m_focusEditor;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_apply = nullptr;
+    QList<Binding> m_bindings;
+    bool m_loading = false;
+};
+
+// Builds the dialog for `grid` and shows it modally.
+void ShowEditDialog(Grid::DBGrid *grid);
+
+} // namespace Framework

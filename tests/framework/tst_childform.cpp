@@ -1,0 +1,217 @@
+#include "TestDatabase.h"
+#include "TestRegister.h"
+#include "../app/ModalDriver.h"
+
+#include "framework/ChildFormSettings.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/DBGrid.h"
+#include "platform/ui/ColumnColors.h"
+#include "platform/ui/SettingsStore.h"
+
+#include <QAbstractButton>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTableView>
+#include <QtTest>
+
+// The register window base on a real database: opening datasets with their role conditions,
+// the grids' settings and layouts, the question before a detail panel, cloning.
+class tst_ChildForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void roleCondition_data();
+    void roleCondition();
+    void taggedDataSetStaysClosed();
+    void settingsSections();
+    void layoutSavedOnlyWhileShowing();
+    void detailQuestion_data();
+    void detailQuestion();
+    void cloneRecord_data();
+    void cloneRecord();
+
+private:
+    static void answer(QMessageBox::StandardButton button);
+
+    QTemporaryDir m_home;
+    TestDatabase m_test;
+    std::unique_ptr<Db::Database> m_database;
+    std::unique_ptr<Db::Transaction> m_transaction;
+};
+
+void tst_ChildForm::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+    Ui::ColumnColors::initialise();
+    QVERIFY(m_test.isValid());
+    m_database = m_test.connect();
+    for (const char *sql : {"insert into decision (id, name, effect) values (1, 'Прием', 1)",
+                            "insert into decision (id, name, effect) values (2, 'Исключение', 2)",
+                            "insert into decision (id, name, effect) values (3, 'Переход', 3)",
+                            "create role BUH", "grant BUH to IVANOV", "grant BUH to SYSDBA",
+                            "grant all on decision to BUH", "grant all on pkind to BUH"})
+        m_database->queryValue(QString::fromUtf8(sql));
+    m_transaction = std::make_unique<Db::Transaction>(*m_database);
+}
+
+void tst_ChildForm::answer(QMessageBox::StandardButton button)
+{
+    whenModal<QMessageBox>(qApp, [button](QMessageBox *box) { box->button(button)->click(); });
+}
+
+void tst_ChildForm::roleCondition_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("conditionName");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("accountant of the role") << "IVANOV" << "BUH$" << 1;
+    QTest::newRow("role named in lower case") << "IVANOV" << "buh$" << 1;
+    QTest::newRow("SYSDBA with the role") << "SYSDBA" << "BUH$" << 3;
+    QTest::newRow("another role's condition") << "IVANOV" << "KADRY$" << 3;
+}
+
+void tst_ChildForm::roleCondition()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, conditionName);
+    QFETCH(int, rows);
+    Db::ConnectionSettings settings = m_test.settings();
+    settings.userName = user;
+    settings.roleName = QStringLiteral("BUH");
+    Db::Database database(settings);
+    database.open();
+    QCOMPARE(database.currentRole(), QStringLiteral("BUH"));
+    Db::Transaction transaction(database);
+    TfrmTestRegister window(database, transaction, {{conditionName, QStringLiteral("effect = 2")}});
+    QVERIFY(window.fdsDecision->isActive());
+    QVERIFY(window.fdsDecision->autoCommit());
+    window.fdsDecision->fetchAll();
+    QCOMPARE(window.fdsDecision->rowCount(), rows);
+    QCOMPARE(window.fdsDecision->conditions().first().enabled, rows == 1);
+}
+
+void tst_ChildForm::taggedDataSetStaysClosed()
+{
+    TfrmTestRegister window(*m_database, *m_transaction);
+    QVERIFY(!window.fdsLater->isActive());
+    QVERIFY(window.fdsLater->autoCommit()); // whatever its tag
+    QVERIFY(window.fdsDecision->isActive());
+}
+
+void tst_ChildForm::settingsSections()
+{
+    Ui::SettingsStore store = Ui::SettingsStore::program();
+    store.writeBool(QStringLiteral("TfrmTestRegisterDBGridEh1"), QStringLiteral("Панель поиска"),
+                    true);
+    store.writeBool(QStringLiteral("Сетки"), QStringLiteral("Плоские"), false);
+    store.flush();
+    {
+        TfrmTestRegister window(*m_database, *m_transaction);
+        QCOMPARE(Framework::gridOptionsSection(window.DBGridEh1),
+                 QStringLiteral("TfrmTestRegisterDBGridEh1"));
+        QVERIFY(window.DBGridEh1->isSearchPanelVisible());
+        QVERIFY(!window.DBGridEh1->hasFlatLines());
+        // double clicks open the record dialog, not the cell editor
+        QVERIFY(!(window.DBGridEh1->view()->editTriggers() & QAbstractItemView::DoubleClicked));
+    }
+    store.eraseSection(QStringLiteral("TfrmTestRegisterDBGridEh1"));
+    store.eraseSection(QStringLiteral("Сетки"));
+    store.flush();
+    TfrmTestRegister window(*m_database, *m_transaction);
+    QVERIFY(!window.DBGridEh1->isSearchPanelVisible());
+    QVERIFY(window.DBGridEh1->hasFlatLines());
+}
+
+void tst_ChildForm::layoutSavedOnlyWhileShowing()
+{
+    const QString section = QStringLiteral("TfrmTestRegisterDBGridEh1");
+    Ui::SettingsStore::program().eraseSection(section);
+    {
+        TfrmTestRegister window(*m_database, *m_transaction);
+        window.DBGridEh1->setColumnWidth(2, 171); // not showing: nothing is kept
+        QVERIFY(Framework::storedColumnLayout(section).isEmpty());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.DBGridEh1->setColumnWidth(1, 233);
+        window.DBGridEh1->setColumnVisible(0, false);
+        QVERIFY(!Framework::storedColumnLayout(section).isEmpty());
+    }
+    TfrmTestRegister window(*m_database, *m_transaction);
+    QCOMPARE(window.DBGridEh1->columnWidth(1), 233);
+    QVERIFY(!window.DBGridEh1->isColumnVisible(0));
+    Ui::SettingsStore::program().eraseSection(section);
+}
+
+void tst_ChildForm::detailQuestion_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("No keeps the new record") << false;
+    QTest::newRow("Yes posts it") << true;
+}
+
+void tst_ChildForm::detailQuestion()
+{
+    QFETCH(bool, confirm);
+    TfrmTestRegister window(*m_database, *m_transaction);
+    Grid::DBGrid *grid = window.DBGridEh1;
+    grid->setDetailWidget(new QWidget);
+    grid->setDetailPanelEnabled(true);
+    Db::DataSet *decisions = window.fdsDecision;
+    decisions->insert();
+    decisions->setValue(QStringLiteral("ID"), 40 + int(confirm));
+    decisions->setValue(QStringLiteral("NAME"), QStringLiteral("Новое"));
+    decisions->setValue(QStringLiteral("EFFECT"), 0);
+    answer(confirm ? QMessageBox::Yes : QMessageBox::No);
+    QCOMPARE(grid->openDetail(decisions->currentRow()), confirm);
+    QCOMPARE(decisions->state(),
+             confirm ? Db::DataSetState::Browse : Db::DataSetState::Insert);
+    if (!confirm)
+        decisions->cancel();
+    QCOMPARE(m_database->queryValue(QStringLiteral("select count(*) from decision where id = ?"),
+                                    0, {40 + int(confirm)}).toInt(), int(confirm));
+}
+
+void tst_ChildForm::cloneRecord_data()
+{
+    QTest::addColumn<bool>("clearKeys");
+    QTest::newRow("keys cleared") << true;
+    QTest::newRow("keys kept") << false;
+}
+
+void tst_ChildForm::cloneRecord()
+{
+    QFETCH(bool, clearKeys);
+    TfrmTestRegister window(*m_database, *m_transaction);
+    window.aClonRecordExecute(); // no grid's menu opened yet: nothing to act on
+    QCOMPARE(window.fdsDecision->state(), Db::DataSetState::Browse);
+    Grid::DBGrid *grid = window.DBGridEh1;
+    QTimer::singleShot(0, window.gridPopupMenu(), &QMenu::close);
+    window.popupGridMenu(grid, QPoint(10, 10));
+    QCOMPARE(window.popupGrid(), grid);
+    QStringList items;
+    for (QAction *action : window.gridPopupMenu()->actions())
+        items.append(action->text() + QLatin1Char(' ') + action->shortcut().toString()
+                     + (action->isVisible() ? QString() : QStringLiteral(" hidden")));
+    QCOMPARE(items, QStringList({"&Вставить запись Ins", "Подтвердить Ctrl+S",
+                                 "Удалить Ctrl+Shift+Del", "Клонировать запись Shift+Ins",
+                                 "Документировать Ctrl+D hidden"}));
+    window.fdsDecision->first();
+    answer(clearKeys ? QMessageBox::Yes : QMessageBox::No);
+    window.aClonRecordExecute();
+    Db::DataSet *decisions = window.fdsDecision;
+    QCOMPARE(decisions->state(), Db::DataSetState::Insert);
+    QCOMPARE(decisions->value(QStringLiteral("NAME")), QVariant(QStringLiteral("Прием")));
+    QCOMPARE(decisions->value(QStringLiteral("ID")).isNull(), clearKeys);
+    if (!clearKeys)
+        QCOMPARE(decisions->value(QStringLiteral("ID")).toInt(), 1);
+    decisions->cancel();
+}
+
+QTEST_MAIN(tst_ChildForm)
+#include "tst_childform.moc"
