@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ReportTemplate.h"
+
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+
+class QTextDocument;
+
+namespace Rpt {
+
+// One band as printed: its HTML with the placeholders filled in, laid out to the page width.
+// Positions and sizes are in layout pixels (PreparedReport::layoutDpi) from the top-left
+// corner of the page's printable area.
+struct PlacedBand
+{
+    QString bandName;
+    BandType type = BandType::MasterData;
+    QString html;
+    qreal top = 0;
+    qreal height = 0;
+    std::shared_ptr<QTextDocument> document; // shared by copies of the prepared report
+};
+
+struct PreparedPage
+{
+    QList<PlacedBand> bands;
+};
+
+// The laid-out pages of a prepared report, ready for the preview and the exporters.
+struct PreparedReport
+{
+    static constexpr qreal layoutDpi = 96;
+
+    PageSetup page;
+    QList<PreparedPage> pages;
+
+    bool isEmpty() const { return pages.isEmpty(); }
+    // The printable area of a page in layout pixels.
+    QSizeF contentSize() const;
+    static qreal toLayout(qreal millimetres) { return millimetres / 25.4 * layoutDpi; }
+    // A band's document: the page's default font, no margin, laid out at `width`.
+    static std::shared_ptr<QTextDocument> createDocument(const QString &html,
+                                                         const PageSetup &page, qreal width);
+};
+
+} // namespace Rpt

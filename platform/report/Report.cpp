@@ -1,0 +1,154 @@
+#include "Report.h"
+
+#include "FunctionRegistry.h"
+#include "ReportError.h"
+#include "ReportExport.h"
+#include "ReportRenderer.h"
+#include "ReportTexts.h"
+#include "ScriptEngine.h"
+#include "TemplateReader.h"
+#include "TemplateWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace Rpt {
+
+Report::Report(QObject *parent)
+    : QObject(parent)
+    , m_functions(&FunctionRegistry::global())
+{
+}
+
+Report::~Report() = default;
+
+void Report::setFunctionRegistry(const FunctionRegistry *functions)
+{
+    m_functions = functions ? functions : &FunctionRegistry::global();
+}
+
+void Report::setModified(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    emit modifiedChanged(modified);
+}
+
+void Report::setReportTemplate(const ReportTemplate &reportTemplate)
+{
+    m_template = reportTemplate;
+    setModified(true);
+}
+
+void Report::clear()
+{
+    m_template = ReportTemplate();
+    m_prepared = PreparedReport();
+}
+
+void Report::loadFromBytes(const QByteArray &bytes)
+{
+    ReportTemplate read = bytes.isEmpty() ? ReportTemplate() : TemplateReader::read(bytes);
+    m_template = std::move(read);
+    m_prepared = PreparedReport();
+    setModified(false);
+    emit loaded();
+}
+
+void Report::loadFromFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReportError(Texts::fileReadError().arg(fileName, file.errorString()));
+    loadFromBytes(file.readAll());
+    m_fileName = fileName;
+}
+
+QByteArray Report::saveToBytes() const
+{
+    return TemplateWriter::write(m_template);
+}
+
+void Report::saveToFile(const QString &fileName) const
+{
+    QSaveFile file(fileName);
+    const QByteArray bytes = saveToBytes();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ReportError(Texts::fileWriteError().arg(fileName, file.errorString()));
+}
+
+QStringList Report::variableNames() const
+{
+    QStringList names;
+    for (const Variable &variable : m_template.variables)
+        names.append(variable.name);
+    return names;
+}
+
+QString Report::variable(const QString &name) const
+{
+    const Variable *variable = m_template.findVariable(name);
+    return variable ? variable->expression : QString();
+}
+
+void Report::setVariable(const QString &name, const QString &expression)
+{
+    if (Variable *variable = m_template.findVariable(name))
+        variable->expression = expression;
+    else
+        m_template.variables.append({name, expression});
+}
+
+QVariant Report::variableValue(const QString &name) const
+{
+    ScriptEngine engine(*m_functions);
+    engine.runScript(m_template.script, m_template.scriptLine);
+    for (const Variable &variable : m_template.variables) {
+        const QVariant value = engine.defineVariable(variable.name, variable.expression);
+        if (variable.name.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    throw ReportError(Texts::unknownVariable().arg(name));
+}
+
+void Report::prepare()
+{
+    m_prepared = PreparedReport();
+    ReportRenderer renderer(m_template, m_database, *m_functions);
+    m_prepared = renderer.render();
+    emit prepared();
+}
+
+QString Report::title() const
+{
+    return QFileInfo(m_fileName).completeBaseName();
+}
+
+void Report::exportToPdf(const QString &fileName) const
+{
+    ReportExport::toPdf(m_prepared, fileName, title());
+}
+
+void Report::exportToHtml(const QString &fileName) const
+{
+    ReportExport::toHtml(m_prepared, fileName, title());
+}
+
+void Report::exportToOdt(const QString &fileName) const
+{
+    ReportExport::toOdt(m_prepared, fileName);
+}
+
+void Report::exportToText(const QString &fileName) const
+{
+    ReportExport::toText(m_prepared, fileName);
+}
+
+QString Report::toPlainText() const
+{
+    return ReportExport::plainText(m_prepared);
+}
+
+} // namespace Rpt

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "PreparedReport.h"
+#include "ReportTemplate.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+namespace Db {
+class Database;
+}
+
+namespace Rpt {
+
+class FunctionRegistry;
+
+// A report: its template with the identity it was loaded under (tag, file name), copy count,
+// modified mark and variables, and the pages of its last prepare().
+//
+// Loading and preparing throw ReportError with a message for the user; a failed load leaves
+// the report as it was. The database and the function registry are not owned and must
+// outlive the report. Lives on the user-interface thread.
+class Report : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Report(QObject *parent = nullptr);
+    ~Report() override;
+
+    // The connection the datasets run on.
+    void setDatabase(Db::Database *database) { m_database = database; }
+    Db::Database *database() const { return m_database; }
+    // FunctionRegistry::global() unless set.
+    void setFunctionRegistry(const FunctionRegistry *functions);
+    const FunctionRegistry &functionRegistry() const { return *m_functions; }
+
+    // The id of the database row the template came from, 0 for none.
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    // The report's name, or the file it was loaded from.
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
+    int copies() const { return m_copies; }
+    void setCopies(int copies) { m_copies = copies; }
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified);
+
+    const ReportTemplate &reportTemplate() const { return m_template; }
+    // Replaces the template (the designer's edit); marks the report modified.
+    void setReportTemplate(const ReportTemplate &reportTemplate);
+    // An empty report with the default page; keeps tag and file name.
+    void clear();
+
+    // Empty bytes load an empty report.
+    void loadFromBytes(const QByteArray &bytes);
+    void loadFromFile(const QString &fileName);
+    QByteArray saveToBytes() const;
+    void saveToFile(const QString &fileName) const;
+
+    // Variables hold script expressions: "'ООО Ромашка'" is a text, "12" a number. Setting
+    // one the template lacks adds it.
+    QStringList variableNames() const;
+    QString variable(const QString &name) const;
+    void setVariable(const QString &name, const QString &expression);
+    // Runs the script and the variables up to `name` and gives its value. Throws ReportError
+    // for a bad expression or an unknown name.
+    QVariant variableValue(const QString &name) const;
+
+    // Runs the datasets and lays out the pages afresh, discarding the pages prepared before.
+    // On failure no pages remain.
+    void prepare();
+    const PreparedReport &preparedReport() const { return m_prepared; }
+    int pageCount() const { return int(m_prepared.pages.size()); }
+
+    // Exports of the prepared pages (prepare() first). Throw ReportError.
+    void exportToPdf(const QString &fileName) const;
+    void exportToHtml(const QString &fileName) const;
+    void exportToOdt(const QString &fileName) const;
+    void exportToText(const QString &fileName) const;
+    QString toPlainText() const;
+
+signals:
+    void modifiedChanged(bool modified);
+    void loaded();
+    void prepared();
+
+private:
+    QString title() const;
+
+    Db::Database *m_database = nullptr;      // not owned
+    const FunctionRegistry *m_functions;     // not owned
+    ReportTemplate m_template;
+    PreparedReport m_prepared;
+    QString m_fileName;
+    int m_tag = 0;
+    int m_copies = 1;
+    bool m_modified = false;
+};
+
+} // namespace Rpt

@@ -1,0 +1,12 @@
+#include "ReportError.h"
+
+namespace Rpt {
+
+ReportError::ReportError(const QString &userText, int line)
+    : m_userText(userText)
+    , m_line(line)
+    , m_what(userText.toUtf8())
+{
+}
+
+} // namespace Rpt

@@ -1,0 +1,338 @@
+#include "ReportRenderer.h"
+
+#include "DataSource.h"
+#include "FunctionRegistry.h"
+#include "PageComposer.h"
+#include "ReportError.h"
+#include "ReportTexts.h"
+#include "ScriptEngine.h"
+#include "ValueText.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
+
+#include <QTextDocument>
+
+namespace Rpt {
+
+namespace {
+
+// Stands for the page count until every page is known; private-use characters survive
+// HTML escaping and never come from data.
+const QString totalPagesMark = QStringLiteral("\uE000TotalPages\uE000");
+const QString pageName = QStringLiteral("Page");
+const QString totalPagesName = QStringLiteral("TotalPages");
+
+QString displayName(const Band &band)
+{
+    return band.name.isEmpty() ? bandTypeName(band.type) : band.name;
+}
+
+QString htmlText(const QString &text)
+{
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1Char('\n'), QLatin1String("<br/>"));
+    return html;
+}
+
+} // namespace
+
+ReportRenderer::ReportRenderer(const ReportTemplate &reportTemplate, Db::Database *database,
+                               const FunctionRegistry &functions)
+    : m_template(reportTemplate)
+    , m_database(database)
+    , m_functions(functions)
+{
+}
+
+ReportRenderer::~ReportRenderer() = default;
+
+PreparedReport ReportRenderer::render()
+{
+    m_template.validate();
+    m_result = PreparedReport();
+    m_result.page = m_template.page;
+    m_width = m_result.contentSize().width();
+    m_pages = std::make_unique<PageComposer>(m_result);
+    setUp();
+    m_pages->setFooterReserve(footerReserve());
+    beginPage();
+    for (qsizetype i = 0; i < m_template.bands.size(); ++i) {
+        if (m_template.bands.at(i).type == BandType::MasterData)
+            printMaster(i);
+    }
+    if (const Band *summary = m_template.findBand(BandType::Summary))
+        printBand(*summary, m_reportTotals);
+    endPage();
+    finishTransaction();
+    resolveTotalPages();
+    return std::move(m_result);
+}
+
+void ReportRenderer::setUp()
+{
+    m_engine = std::make_unique<ScriptEngine>(m_functions);
+    m_engine->runScript(m_template.script, m_template.scriptLine);
+    for (const Variable &variable : m_template.variables)
+        m_variables.insert(variable.name.toUpper(),
+                           m_engine->defineVariable(variable.name, variable.expression));
+    m_engine->setGlobal(totalPagesName, totalPagesMark);
+    openDataSets();
+}
+
+void ReportRenderer::openDataSets()
+{
+    for (const DataSetDefinition &definition : m_template.dataSets) {
+        m_sources.push_back(std::make_unique<DataSource>(definition));
+        m_sourceByName.insert(definition.name.toUpper(), m_sources.back().get());
+    }
+    m_engine->setDataSources(m_sourceByName);
+    if (m_sources.empty())
+        return;
+    if (!m_database)
+        throw ReportError(Texts::noDatabase());
+    try {
+        m_transaction = std::make_unique<Db::Transaction>(*m_database);
+        m_transaction->start();
+    } catch (const Db::Error &error) {
+        throw ReportError(error.userText());
+    }
+    for (const auto &source : m_sources) {
+        if (source->definition().master.isEmpty())
+            openSource(*source);
+    }
+}
+
+void ReportRenderer::finishTransaction()
+{
+    try {
+        if (m_transaction && m_transaction->isActive())
+            m_transaction->commit();
+    } catch (const Db::Error &error) {
+        throw ReportError(error.userText());
+    }
+}
+
+void ReportRenderer::openSource(DataSource &source)
+{
+    source.open(*m_transaction,
+                [&](const QString &name) { return parameterValue(source, name); });
+    m_engine->publishRow(source);
+}
+
+QVariant ReportRenderer::parameterValue(const DataSource &source, const QString &name) const
+{
+    const QString &master = source.definition().master;
+    if (const DataSource *owner = m_sourceByName.value(master.toUpper())) {
+        const int field = owner->fieldIndex(name);
+        if (field >= 0)
+            return owner->value(field);
+    }
+    return m_variables.value(name.toUpper());
+}
+
+void ReportRenderer::printMaster(qsizetype index)
+{
+    const Band &band = m_template.bands.at(index);
+    DataSource &source = *m_sourceByName.value(band.dataSet.toUpper());
+    if (!source.definition().master.isEmpty())
+        openSource(source);
+    std::vector<GroupLevel> groups = groupsOf(index);
+    qsizetype closeFrom = 0;
+    for (int row = 0; row < source.rowCount(); ++row) {
+        moveTo(source, row);
+        if (row == 0)
+            changedLevel(groups);
+        openGroups(groups, closeFrom);
+        printBand(band, m_reportTotals);
+        countRow(source);
+        printDetails(source.name());
+        closeFrom = 0;
+        if (row + 1 < source.rowCount()) {
+            moveTo(source, row + 1);
+            closeFrom = changedLevel(groups);
+            moveTo(source, row);
+        }
+        closeGroups(groups, closeFrom);
+    }
+}
+
+std::vector<ReportRenderer::GroupLevel> ReportRenderer::groupsOf(qsizetype masterIndex) const
+{
+    std::vector<GroupLevel> groups;
+    for (qsizetype i = masterIndex - 1; i >= 0; --i) {
+        const Band &band = m_template.bands.at(i);
+        if (band.type == BandType::MasterData)
+            break;
+        if (band.type == BandType::GroupHeader)
+            groups.insert(groups.begin(), GroupLevel{&band, nullptr, QString(), Totals()});
+    }
+    for (const Band &band : m_template.bands) {
+        for (GroupLevel &level : groups) {
+            if (band.type == BandType::GroupFooter && band.group == level.header->name)
+                level.footer = &band;
+        }
+    }
+    return groups;
+}
+
+void ReportRenderer::moveTo(DataSource &source, int row)
+{
+    source.setCurrentRow(row);
+    m_engine->publishRow(source);
+}
+
+// Evaluates every group condition on the current row and returns the outermost level whose
+// value changed (the number of levels when none did).
+qsizetype ReportRenderer::changedLevel(std::vector<GroupLevel> &groups)
+{
+    qsizetype changed = qsizetype(groups.size());
+    for (qsizetype i = 0; i < qsizetype(groups.size()); ++i) {
+        GroupLevel &level = groups[size_t(i)];
+        const QString context = Texts::expressionError().arg(
+            level.header->condition, displayName(*level.header),
+            QString::number(level.header->line), QStringLiteral("%1"));
+        const QString value = ValueText::format(
+            m_engine->evaluate(level.header->condition, context, level.header->line));
+        if (value != level.value && changed == qsizetype(groups.size()))
+            changed = i;
+        level.value = value;
+    }
+    return changed;
+}
+
+void ReportRenderer::openGroups(std::vector<GroupLevel> &groups, qsizetype from)
+{
+    for (qsizetype i = from; i < qsizetype(groups.size()); ++i) {
+        GroupLevel &level = groups[size_t(i)];
+        level.totals.clear();
+        printBand(*level.header, m_reportTotals);
+        m_openGroups.push_back(&level);
+    }
+}
+
+void ReportRenderer::closeGroups(std::vector<GroupLevel> &groups, qsizetype from)
+{
+    for (qsizetype i = qsizetype(groups.size()) - 1; i >= from; --i) {
+        GroupLevel &level = groups[size_t(i)];
+        if (level.footer)
+            printBand(*level.footer, level.totals);
+        m_openGroups.pop_back();
+    }
+}
+
+void ReportRenderer::printDetails(const QString &masterDataSet)
+{
+    for (const Band &band : m_template.bands) {
+        if (band.type != BandType::DetailData)
+            continue;
+        DataSource &source = *m_sourceByName.value(band.dataSet.toUpper());
+        if (source.definition().master.compare(masterDataSet, Qt::CaseInsensitive) != 0)
+            continue;
+        openSource(source);
+        for (int row = 0; row < source.rowCount(); ++row) {
+            moveTo(source, row);
+            printBand(band, m_reportTotals);
+            countRow(source);
+            printDetails(source.name());
+        }
+    }
+}
+
+void ReportRenderer::countRow(const DataSource &source)
+{
+    m_reportTotals.add(source);
+    m_pageTotals.add(source);
+    for (GroupLevel *level : m_openGroups)
+        level->totals.add(source);
+}
+
+void ReportRenderer::printBand(const Band &band, const Totals &totals)
+{
+    PlacedBand placed = makeBand(band, totals);
+    const bool breakNow = band.startNewPage || !m_pages->fits(placed.height);
+    if (breakNow && !m_pages->isBodyEmpty()) {
+        endPage();
+        beginPage();
+        placed = makeBand(band, totals); // the page number changed
+    }
+    m_pages->add(std::move(placed));
+}
+
+PlacedBand ReportRenderer::makeBand(const Band &band, const Totals &totals)
+{
+    m_engine->setTotals(&totals);
+    PlacedBand placed;
+    placed.bandName = band.name;
+    placed.type = band.type;
+    placed.html = fillIn(band);
+    placed.document = PreparedReport::createDocument(placed.html, m_result.page, m_width);
+    placed.height = placed.document->size().height();
+    return placed;
+}
+
+QString ReportRenderer::fillIn(const Band &band)
+{
+    auto it = m_segments.find(&band);
+    if (it == m_segments.end())
+        it = m_segments.insert(&band, BandText::parse(band.text, displayName(band), band.line));
+    QString html;
+    for (const BandText::Segment &segment : *it) {
+        if (!segment.isExpression) {
+            html += segment.text;
+            continue;
+        }
+        const QString context = Texts::expressionError().arg(
+            segment.text, displayName(band), QString::number(segment.line), QStringLiteral("%1"));
+        const QVariant value = m_engine->evaluate(segment.text, context, segment.line);
+        html += htmlText(ValueText::format(value, segment.format));
+    }
+    return html;
+}
+
+void ReportRenderer::beginPage()
+{
+    m_pages->newPage();
+    m_engine->setGlobal(pageName, m_pages->pageNumber());
+    const Band *title = m_template.findBand(BandType::ReportTitle);
+    if (title && m_pages->pageNumber() == 1)
+        m_pages->add(makeBand(*title, m_reportTotals));
+    if (const Band *header = m_template.findBand(BandType::PageHeader))
+        m_pages->add(makeBand(*header, m_pageTotals));
+    m_pages->markBodyStart();
+}
+
+void ReportRenderer::endPage()
+{
+    if (const Band *footer = m_template.findBand(BandType::PageFooter))
+        m_pages->addAtBottom(makeBand(*footer, m_pageTotals));
+    m_pageTotals.clear();
+}
+
+// The footer's height with every placeholder showing a short number.
+qreal ReportRenderer::footerReserve()
+{
+    const Band *footer = m_template.findBand(BandType::PageFooter);
+    if (!footer)
+        return 0;
+    QString html;
+    for (const BandText::Segment &segment :
+         BandText::parse(footer->text, displayName(*footer), footer->line))
+        html += segment.isExpression ? QStringLiteral("00") : segment.text;
+    return PreparedReport::createDocument(html, m_result.page, m_width)->size().height();
+}
+
+void ReportRenderer::resolveTotalPages()
+{
+    const QString count = QString::number(m_result.pages.size());
+    for (PreparedPage &page : m_result.pages) {
+        for (PlacedBand &band : page.bands) {
+            if (!band.html.contains(totalPagesMark))
+                continue;
+            band.html.replace(totalPagesMark, count);
+            band.document = PreparedReport::createDocument(band.html, m_result.page, m_width);
+        }
+    }
+}
+
+} // namespace Rpt

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "BandText.h"
+#include "PreparedReport.h"
+#include "ReportTemplate.h"
+#include "Totals.h"
+
+#include <QHash>
+
+#include <memory>
+#include <vector>
+
+namespace Db {
+class Database;
+class Transaction;
+}
+
+namespace Rpt {
+
+class DataSource;
+class FunctionRegistry;
+class PageComposer;
+class ScriptEngine;
+
+// Turns a template and the database's rows into laid-out pages: runs the script and the
+// variables, opens the datasets, repeats the data bands over their rows with their groups and
+// details, keeps the totals and puts everything on pages with their headers and footers.
+// Throws ReportError (and nothing else) when anything fails.
+class ReportRenderer
+{
+public:
+    // All not owned; they outlive the renderer. database may be null for a report that has
+    // no datasets.
+    ReportRenderer(const ReportTemplate &reportTemplate, Db::Database *database,
+                   const FunctionRegistry &functions);
+    ~ReportRenderer();
+
+    PreparedReport render();
+
+private:
+    struct GroupLevel
+    {
+        const Band *header = nullptr;
+        const Band *footer = nullptr;
+        QString value;
+        Totals totals;
+    };
+
+    void setUp();
+    void openDataSets();
+    void openSource(DataSource &source);
+    void finishTransaction();
+    QVariant parameterValue(const DataSource &source, const QString &name) const;
+    void printMaster(qsizetype index);
+    std::vector<GroupLevel> groupsOf(qsizetype masterIndex) const;
+    void moveTo(DataSource &source, int row);
+    qsizetype changedLevel(std::vector<GroupLevel> &groups);
+    void openGroups(std::vector<GroupLevel> &groups, qsizetype from);
+    void closeGroups(std::vector<GroupLevel> &groups, qsizetype from);
+    void printDetails(const QString &masterDataSet);
+    void countRow(const DataSource &source);
+    void printBand(const Band &band, const Totals &totals);
+    PlacedBand makeBand(const Band &band, const Totals &totals);
+    QString fillIn(const Band &band);
+    void beginPage();
+    void endPage();
+    qreal footerReserve();
+    void resolveTotalPages();
+
+    const ReportTemplate &m_template;
+    Db::Database *m_database;             // not owned
+    const FunctionRegistry &m_functions;  // not owned
+    PreparedReport m_result;
+    std::unique_ptr<PageComposer> m_pages;
+    std::unique_ptr<ScriptEngine> m_engine;
+    std::unique_ptr<Db::Transaction> m_transaction;
+    std::vector<std::unique_ptr<DataSource>> m_sources;
+    QHash<QString, DataSource *> m_sourceByName; // upper-case name
+    QHash<QString, QVariant> m_variables;        // upper-case name
+    QHash<const Band *, QList<BandText::Segment>> m_segments;
+    std::vector<GroupLevel *> m_openGroups;
+    Totals m_reportTotals;
+    Totals m_pageTotals;
+    qreal m_width = 0;
+};
+
+} // namespace Rpt

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QList>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
+
+namespace Rpt {
+
+// Paper, orientation, margins (millimetres) and the default font of every band.
+struct PageSetup
+{
+    QPageSize::PageSizeId paper = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QMarginsF margins = QMarginsF(10, 10, 10, 10);
+    QString fontFamily = QStringLiteral("Arial");
+    qreal fontSize = 10; // points
+
+    QPageLayout pageLayout() const;
+    friend bool operator==(const PageSetup &, const PageSetup &) = default;
+};
+
+// A report variable: its value is an expression of the script engine ("'ООО Ромашка'", "12").
+struct Variable
+{
+    QString name;
+    QString expression;
+    friend bool operator==(const Variable &, const Variable &) = default;
+};
+
+// A select statement run on the program's connection. Its parameters ":NAME" take the master
+// dataset's field of that name, else the report variable of that name (case-blind).
+struct DataSetDefinition
+{
+    QString name;
+    QString master; // the dataset whose current row feeds the parameters; empty for none
+    QString sql;
+    int line = 0;   // where the statement starts in the source; not compared
+
+    friend bool operator==(const DataSetDefinition &a, const DataSetDefinition &b)
+    {
+        return a.name == b.name && a.master == b.master && a.sql == b.sql;
+    }
+};
+
+enum class BandType {
+    ReportTitle,
+    PageHeader,
+    GroupHeader,
+    MasterData,
+    DetailData,
+    GroupFooter,
+    Summary,
+    PageFooter,
+};
+
+QString bandTypeName(BandType type);
+bool bandTypeFromName(const QString &name, BandType *type);
+
+// A horizontal strip of rich text (an HTML subset) with [expression] placeholders.
+struct Band
+{
+    BandType type = BandType::MasterData;
+    QString name;
+    QString dataSet;      // master and detail data: the dataset the band repeats over
+    QString condition;    // group header: the expression whose change starts a new group
+    QString group;        // group footer: the name of its group header
+    bool startNewPage = false;
+    QString text;         // the HTML with placeholders
+    int line = 0;         // where the text starts in the source; not compared
+
+    friend bool operator==(const Band &a, const Band &b)
+    {
+        return a.type == b.type && a.name == b.name && a.dataSet == b.dataSet
+               && a.condition == b.condition && a.group == b.group
+               && a.startNewPage == b.startNewPage && a.text == b.text;
+    }
+};
+
+// A report template as its file holds it. Plain data: reading and writing are
+// TemplateReader and TemplateWriter, checking the references is validate().
+struct ReportTemplate
+{
+    PageSetup page;
+    QList<Variable> variables;
+    QList<DataSetDefinition> dataSets;
+    QString script;
+    int scriptLine = 0; // where the script starts in the source; not compared
+    QList<Band> bands;
+
+    bool isEmpty() const;
+    const DataSetDefinition *findDataSet(const QString &name) const; // case-blind
+    const Band *findBand(const QString &name) const;
+    const Band *findBand(BandType type) const; // the first of the type
+    Variable *findVariable(const QString &name);  // case-blind
+    const Variable *findVariable(const QString &name) const;
+    // Throws ReportError when a band names a dataset or group that does not exist, or a name
+    // is used twice.
+    void validate() const;
+
+    friend bool operator==(const ReportTemplate &a, const ReportTemplate &b)
+    {
+        return a.page == b.page && a.variables == b.variables && a.dataSets == b.dataSets
+               && a.script == b.script && a.bands == b.bands;
+    }
+};
+
+} // namespace Rpt

@@ -1,0 +1,255 @@
+#include "TestDatabase.h"
+
+#include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
+
+#include "platform/db/Database.h"
+
+#include <QTextDocument>
+#include <QtTest>
+
+using namespace Rpt;
+
+// Reports over a real database: a master/detail list with groups and totals, page numbers
+// of long lists, errors of the datasets, and the exports.
+class tst_ReportRender : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void masterDetailList();
+    void pageNumbers_data();
+    void pageNumbers();
+    void dataSetError();
+    void exports_data();
+    void exports();
+
+private:
+    void run(const QString &sql, const QVariantList &params = {});
+    void addFirms(int from, int to);
+    static ReportTemplate listTemplate();
+
+    std::unique_ptr<TestDatabase> m_test;
+    std::unique_ptr<Db::Database> m_database;
+};
+
+void tst_ReportRender::run(const QString &sql, const QVariantList &params)
+{
+    m_database->queryValue(sql, 0, params);
+}
+
+void tst_ReportRender::addFirms(int from, int to)
+{
+    for (int id = from; id <= to; ++id) {
+        run("insert into firm (id, opf, name, inn, ogrn) values (?, 'ООО', ?, ?, ?)",
+            {id, QStringLiteral("Фирма %1").arg(id, 3, 10, QLatin1Char('0')),
+             7700000000LL + id, 1027700000000LL + id});
+    }
+}
+
+// Three firms in two forms; money that a double could not carry (18 digits).
+void tst_ReportRender::initTestCase()
+{
+    m_test = std::make_unique<TestDatabase>();
+    QVERIFY(m_test->isValid());
+    m_database = m_test->connect();
+    run("insert into opf (short_name, name) values ('АО', 'Акционерное общество')");
+    const char *firms[][2] = {{"АО", "Альфа"}, {"ООО", "Бета"}, {"ООО", "Гамма"}};
+    for (int i = 0; i < 3; ++i) {
+        run("insert into firm (id, opf, name, inn, ogrn) values (?, ?, ?, ?, ?)",
+            {i + 1, QString::fromUtf8(firms[i][0]), QString::fromUtf8(firms[i][1]),
+             7700000000LL + i, 1027700000000LL + i});
+    }
+    run("insert into pay (firm_id, paydate, cost) values (1, '2024-01-10', 700)");
+    run("insert into pay (firm_id, paydate, cost) values (1, '2024-02-10', 0.01)");
+    run("insert into pay (firm_id, paydate, cost) values (2, '2024-03-01', 1234567890123456.78)");
+    addFirms(101, 160);
+}
+
+ReportTemplate tst_ReportRender::listTemplate()
+{
+    ReportTemplate t;
+    t.variables = {{"последняя", "3"}};
+    t.dataSets = {
+        {"firms", {}, "select id, opf, name from firm where id <= :последняя order by opf, name",
+         0},
+        {"pays", "firms", "select paydate, cost from pay where firm_id = :ID order by paydate",
+         0},
+    };
+    t.bands = {
+        {BandType::ReportTitle, "Title", {}, {}, {}, false, "<h2>Взносы фирм</h2>", 0},
+        {BandType::GroupHeader, "Form", {}, "firms.OPF", {}, false,
+         "<p>Форма: [firms.OPF]</p>", 0},
+        {BandType::MasterData, "Firm", "firms", {}, {}, false, "<p><b>[firms.NAME]</b></p>", 0},
+        {BandType::DetailData, "Pay", "pays", {}, {}, false,
+         "<table><tr><td>[pays.PAYDATE:dd.mm.yyyy]</td><td align=right>[pays.COST]</td>"
+         "</tr></table>", 0},
+        {BandType::GroupFooter, "FormEnd", {}, {}, "Form", false,
+         "<p>Итого [firms.OPF]: [COUNT(firms)] фирм, [SUM(pays.COST):#,##0.00]</p>", 0},
+        {BandType::Summary, "Total", {}, {}, {}, false,
+         "<p>Всего: [SUM(pays.COST)] ([COUNT(pays)] платежа)</p>", 0},
+        {BandType::PageFooter, "Footer", {}, {}, {}, false,
+         "<p align=center>Страница [Page] из [TotalPages]</p>", 0},
+    };
+    return t;
+}
+
+void tst_ReportRender::masterDetailList()
+{
+    Report report;
+    report.setDatabase(m_database.get());
+    report.setReportTemplate(listTemplate());
+    report.prepare();
+    QCOMPARE(report.pageCount(), 1);
+    const QStringList expected = {
+        "Взносы фирм",
+        "Форма: АО",
+        "Альфа",
+        "10.01.2024\t700.00",
+        "10.02.2024\t0.01",
+        "Итого АО: 1 фирм, 700,01",
+        "Форма: ООО",
+        "Бета",
+        "01.03.2024\t1234567890123456.78",
+        "Гамма",
+        "Итого ООО: 2 фирм, 1 234 567 890 123 456,78",
+        "Всего: 1234567890124156.79 (3 платежа)",
+        "Страница 1 из 1",
+    };
+    QCOMPARE(report.toPlainText().split('\n', Qt::SkipEmptyParts), expected);
+
+    // Preparing again starts afresh, with the variables as they are now.
+    report.setVariable("последняя", "1");
+    report.prepare();
+    QVERIFY(report.toPlainText().contains("Всего: 700.01 (2 платежа)"));
+    QVERIFY(!report.toPlainText().contains("Бета"));
+}
+
+void tst_ReportRender::pageNumbers_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("pagePerFirm");
+    QTest::addColumn<int>("pages"); // 0: more than 2, as the layout makes it
+    QTest::newRow("a page per firm") << "id between 101 and 103" << true << 3;
+    QTest::newRow("long list") << "id > 100" << false << 0;
+}
+
+// Every page has its header and footer with its number and the page count; each firm is
+// printed once, in order, and the page footers count the page's own rows.
+void tst_ReportRender::pageNumbers()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, pagePerFirm);
+    QFETCH(int, pages);
+    ReportTemplate t;
+    t.page.paper = QPageSize::A6;
+    t.dataSets = {{"firms", {}, "select name from firm where " + where + " order by id", 0}};
+    t.bands = {
+        {BandType::PageHeader, {}, {}, {}, {}, false, "<p>Список фирм, лист [Page]</p>", 0},
+        {BandType::MasterData, "Firm", "firms", {}, {}, pagePerFirm, "<p>[firms.NAME]</p>", 0},
+        {BandType::PageFooter, {}, {}, {}, {}, false,
+         "<p>[COUNT(firms)] фирм. Страница [Page] из [TotalPages]</p>", 0},
+    };
+    Report report;
+    report.setDatabase(m_database.get());
+    report.setReportTemplate(t);
+    report.prepare();
+    const int count = report.pageCount();
+    if (pages)
+        QCOMPARE(count, pages);
+    else
+        QVERIFY2(count > 2, qPrintable(QString::number(count)));
+
+    const QStringList printed = report.toPlainText().split("\n\f\n");
+    QCOMPARE(printed.size(), count);
+    QStringList firms;
+    int counted = 0;
+    const qreal height = report.preparedReport().contentSize().height();
+    for (int page = 0; page < count; ++page) {
+        QStringList lines = printed.at(page).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.takeFirst(), QStringLiteral("Список фирм, лист %1").arg(page + 1));
+        const QString footer = lines.takeLast();
+        const QString numbered = QStringLiteral(" фирм. Страница %1 из %2").arg(page + 1);
+        QVERIFY2(footer.endsWith(numbered.arg(count)), qPrintable(footer));
+        QCOMPARE(footer.section(' ', 0, 0).toInt(), lines.size());
+        counted += lines.size();
+        firms += lines;
+        for (const PlacedBand &band : report.preparedReport().pages.at(page).bands)
+            QVERIFY(band.top + band.height <= height + 0.01);
+    }
+    QCOMPARE(counted, firms.size());
+    for (int i = 0; i < firms.size(); ++i)
+        QCOMPARE(firms.at(i), QStringLiteral("Фирма %1").arg(101 + i));
+    if (pagePerFirm)
+        QVERIFY(printed.at(1).contains("Страница 2 из 3"));
+}
+
+void tst_ReportRender::dataSetError()
+{
+    ReportTemplate t = listTemplate();
+    t.dataSets[1].sql = "select paydate, cost from pays where firm_id = :ID";
+    t.dataSets[1].line = 7;
+    Report report;
+    report.setDatabase(m_database.get());
+    report.setReportTemplate(t);
+    try {
+        report.prepare();
+        QFAIL("prepared over a missing table");
+    } catch (const ReportError &error) {
+        QCOMPARE(error.line(), 7);
+        QVERIFY2(error.userText().contains("«pays», строка 7"), qPrintable(error.userText()));
+        QVERIFY2(error.userText().contains("PAYS"), qPrintable(error.userText()));
+    }
+    QCOMPARE(report.pageCount(), 0);
+}
+
+void tst_ReportRender::exports_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::newRow("pdf") << "pdf" << QByteArray("%PDF-");
+    QTest::newRow("html") << "html" << QByteArray("<!DOCTYPE html>");
+    QTest::newRow("odt") << "odt" << QByteArray("PK\x03\x04");
+    QTest::newRow("text") << "txt" << QByteArray("Взносы фирм\n");
+}
+
+void tst_ReportRender::exports()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, starts);
+    Report report;
+    report.setDatabase(m_database.get());
+    ReportTemplate t = listTemplate();
+    t.page.orientation = QPageLayout::Landscape;
+    report.setReportTemplate(t);
+    report.prepare();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("взносы." + suffix);
+    if (suffix == "pdf")
+        report.exportToPdf(path);
+    else if (suffix == "html")
+        report.exportToHtml(path);
+    else if (suffix == "odt")
+        report.exportToOdt(path);
+    else
+        report.exportToText(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY2(bytes.startsWith(starts), bytes.left(40).constData());
+    if (suffix == "html") {
+        QVERIFY(bytes.contains("<div class=\"page\">"));
+        QVERIFY(bytes.contains("Всего: 1234567890124156.79"));
+    } else if (suffix == "odt") {
+        QVERIFY(bytes.contains("mimetypeapplication/vnd.oasis.opendocument.text"));
+        QVERIFY(bytes.contains("content.xml"));
+    } else if (suffix == "txt") {
+        QCOMPARE(QString::fromUtf8(bytes), report.toPlainText());
+    } else {
+        QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    }
+}
+
+QTEST_MAIN(tst_ReportRender)
+#include "tst_reportrender.moc"
