@@ -91,7 +91,7 @@ const QHash<QString, QString> &droppedVowelStems()
 
 } // namespace
 
-NounSpec NounLexicon::spec(const QString &word, Gender genderHint, bool animate)
+NounSpec NounLexicon::lookup(const QString &word, Gender genderHint, bool animate)
 {
     const QString key = Letters::key(word);
     NounSpec noun;

@@ -13,7 +13,7 @@ class NounLexicon
 {
 public:
     // The noun as it declines; genderHint is the gender of the adjectives before it.
-    static NounSpec spec(const QString &word, Gender genderHint, bool animate);
+    static NounSpec lookup(const QString &word, Gender genderHint, bool animate);
     static bool isIndeclinable(const QString &key);
     // A word that ends like an adjective but is a noun (санаторий, герой).
     static bool looksLikeAdjective(const QString &key);

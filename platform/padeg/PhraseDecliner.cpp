@@ -121,7 +121,7 @@ QString PhraseDecliner::declineNoun(const QString &written, Gender genderHint, C
                                || (mixedCase && LetterCase::isAllUpper(writtenParts.at(i))));
         if (fixed || NounLexicon::isIndeclinable(key) || !isCyrillicWord(parts.at(i)))
             continue;
-        const NounSpec noun = NounLexicon::spec(parts.at(i), lastOne ? genderHint
+        const NounSpec noun = NounLexicon::lookup(parts.at(i), lastOne ? genderHint
                                                                      : Gender::Unknown,
                                                 m_rules.animate());
         parts[i] = NounEndings::decline(noun, grammarCase);
