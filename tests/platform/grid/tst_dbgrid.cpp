@@ -37,6 +37,7 @@ private slots:
     void footerSumsExactly();
     void columnLayoutRoundTrip();
     void detailPanelAsksFirst();
+    void closingWithTheDetailOpen();
     void rowsHaveFixedHeight();
     void exportsReadBack_data();
     void exportsReadBack();
@@ -322,6 +323,24 @@ void tst_DBGrid::columnLayoutRoundTrip()
     QCOMPARE(other.visibleColumnOrder(), m_grid->visibleColumnOrder());
     QCOMPARE(other.columnWidth(col("KIND")), 177);
     QVERIFY(!other.isColumnVisible(col("FIRM_ID")));
+}
+
+// A window closed while a row's detail panel is open takes the grid and its detail widget
+// with it.
+void tst_DBGrid::closingWithTheDetailOpen()
+{
+    auto *detail = new QLabel("Подробности");
+    QPointer<QLabel> kept(detail);
+    m_grid->setDetailPanelEnabled(true);
+    m_grid->setDetailWidget(detail);
+    m_grid->show();
+    QVERIFY(m_grid->openDetail(1));
+    QCoreApplication::processEvents();
+    // a window's datasets may go before its grids
+    m_pays.reset();
+    QCoreApplication::processEvents();
+    m_grid.reset();
+    QVERIFY(!kept);
 }
 
 void tst_DBGrid::detailPanelAsksFirst()
