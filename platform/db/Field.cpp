@@ -57,7 +57,7 @@ QString Field::messageLabel() const
     return parts.join(QLatin1String(", "));
 }
 
-bool Field::isNumber() const
+bool isNumberKind(FieldKind kind)
 {
     switch (kind) {
     case FieldKind::SmallInt:
@@ -69,6 +69,11 @@ bool Field::isNumber() const
     default:
         return false;
     }
+}
+
+bool Field::isNumber() const
+{
+    return isNumberKind(kind);
 }
 
 QString Field::displayText(const QVariant &value) const

@@ -25,6 +25,9 @@ struct StatementHandle;
 enum class FieldKind { Text, SmallInt, Integer, BigInt, Numeric, Float, Date, Time, Timestamp,
                        Boolean, Memo, Blob, Null };
 
+// Whole numbers, exact decimals and floating point.
+bool isNumberKind(FieldKind kind);
+
 struct ColumnInfo
 {
     QString name;     // the column's own name ("ID"), or the alias where it has no name

@@ -6,20 +6,6 @@ namespace Grid {
 
 namespace {
 
-bool alignsRight(Db::FieldKind kind)
-{
-    switch (kind) {
-    case Db::FieldKind::SmallInt:
-    case Db::FieldKind::Integer:
-    case Db::FieldKind::BigInt:
-    case Db::FieldKind::Numeric:
-    case Db::FieldKind::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString htmlCell(const QString &text)
 {
     QString escaped = text.toHtmlEscaped();
@@ -78,7 +64,7 @@ QByteArray writeHtml(const ExportTable &table, const QString &caption)
     for (const auto &row : table.rows) {
         html += QLatin1String("<tr>");
         for (int i = 0; i < row.size(); ++i) {
-            const bool right = alignsRight(table.kinds.value(i));
+            const bool right = Db::isNumberKind(table.kinds.value(i));
             const QString cell = right ? QStringLiteral("<td align=\"right\">%1</td>")
                                        : QStringLiteral("<td>%1</td>");
             html += cell.arg(htmlCell(row[i].text));

@@ -6,20 +6,6 @@ namespace Grid {
 
 namespace {
 
-bool isNumberKind(Db::FieldKind kind)
-{
-    switch (kind) {
-    case Db::FieldKind::SmallInt:
-    case Db::FieldKind::Integer:
-    case Db::FieldKind::BigInt:
-    case Db::FieldKind::Numeric:
-    case Db::FieldKind::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isDateKind(Db::FieldKind kind)
 {
     return kind == Db::FieldKind::Date || kind == Db::FieldKind::Timestamp;
@@ -73,7 +59,7 @@ FilterExpression FilterExpression::parse(const QString &text, Db::FieldKind kind
     QString rest = text.trimmed();
     if (rest.isEmpty())
         return result;
-    if (isNumberKind(kind) || isDateKind(kind)) {
+    if (Db::isNumberKind(kind) || isDateKind(kind)) {
         parseOperator(rest, result.m_compare);
         if (isDateKind(kind)) {
             result.m_date = parseDate(rest);
