@@ -9,4 +9,11 @@ ReportError::ReportError(const QString &userText, int line)
 {
 }
 
+ReportError ReportError::aborted()
+{
+    ReportError error{QString()};
+    error.m_silent = true;
+    return error;
+}
+
 } // namespace Rpt

@@ -14,14 +14,20 @@ class ReportError : public std::exception
 {
 public:
     explicit ReportError(const QString &userText, int line = 0);
+    // The silent abort: the report ends and nobody is told. A registered function throws it
+    // when its operation must stop without a message of its own (the declension library
+    // missing); the engine passes it on as it is.
+    static ReportError aborted();
 
     const QString &userText() const { return m_userText; }
     int line() const { return m_line; }
+    bool isSilent() const { return m_silent; }
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
     QString m_userText;
     int m_line;
+    bool m_silent = false;
     QByteArray m_what;
 };
 

@@ -99,6 +99,7 @@ void ScriptEngine::runScript(const QString &script, int firstLine)
     if (script.trimmed().isEmpty())
         return;
     const QJSValue result = m_js.evaluate(script, scriptFile, qMax(1, firstLine));
+    throwIfAborted();
     if (result.isError()) {
         const int line = result.property(QStringLiteral("lineNumber")).toInt();
         throw ReportError(failureText(result), line);
@@ -117,9 +118,20 @@ QVariant ScriptEngine::evaluate(const QString &expression, const QString &contex
 {
     QJSValue function = compiled(expression, line);
     const QJSValue result = function.isError() ? function : function.call();
-    if (result.isError())
+    throwIfAborted();
+    if (result.isError()) {
         throw ReportError(context.arg(failureText(result)), line);
+    }
     return fromScript(result);
+}
+
+void ScriptEngine::throwIfAborted()
+{
+    // A script may catch the error a function threw; the abort still ends the report.
+    if (m_aborted) {
+        m_aborted = false;
+        throw ReportError::aborted();
+    }
 }
 
 QJSValue ScriptEngine::compiled(const QString &expression, int line)
@@ -172,6 +184,11 @@ QJSValue ScriptEngine::callFunction(const QString &name, const QJSValue &argumen
     }
     try {
         return toScript(m_functions.call(name, values));
+    } catch (const ReportError &error) {
+        if (error.isSilent())
+            m_aborted = true;
+        m_js.throwError(Texts::functionError().arg(name, error.userText()));
+        return QJSValue();
     } catch (const std::exception &error) {
         m_js.throwError(Texts::functionError().arg(name, QString::fromUtf8(error.what())));
         return QJSValue();

@@ -57,6 +57,7 @@ private:
     void installFunctions();
     QJSValue compiled(const QString &expression, int line);
     QString failureText(const QJSValue &error) const;
+    void throwIfAborted();
 
     const FunctionRegistry &m_functions;
     QJSEngine m_js;
@@ -68,6 +69,7 @@ private:
     QHash<QString, QJSValue> m_compiled;
     QHash<QString, DataSource *> m_sources; // by upper-case name; not owned
     const Totals *m_totals = nullptr;       // not owned
+    bool m_aborted = false;                 // a function asked for the silent abort
 };
 
 } // namespace Rpt

@@ -1,3 +1,5 @@
+#include "reports/PadegLibrary.h"
+#include "reports/ReportFunctions.h"
 #include "reports/TFunctions.h"
 
 #include "platform/report/FunctionRegistry.h"
@@ -17,6 +19,7 @@ private slots:
     void listed();
     void calledFromTemplate_data();
     void calledFromTemplate();
+    void missingDeclensionLibrary();
 
 private:
     Rpt::FunctionRegistry m_registry;
@@ -25,14 +28,7 @@ private:
 
 void tst_ReportFunctions::initTestCase()
 {
-    for (const Reports::ScriptFunction &function : Reports::TFunctions::functions()) {
-        m_registry.registerFunction(
-            {function.name, function.declaration, Reports::TFunctions::category(),
-             function.description},
-            [this](const QString &name, const QVariantList &args) {
-                return m_functions.CallMethod(name, args);
-            });
-    }
+    Reports::registerReportFunctions(m_registry, m_functions);
 }
 
 void tst_ReportFunctions::listed()
@@ -79,6 +75,34 @@ void tst_ReportFunctions::calledFromTemplate()
     }
     report.prepare();
     QCOMPARE(report.toPlainText().trimmed(), text);
+}
+
+// Without the declension library a report declining a name ends silently; the functions
+// that need no library keep working in the same run.
+void tst_ReportFunctions::missingDeclensionLibrary()
+{
+    Reports::PadegLibrary missing({QStringLiteral("/nonexistent/padeg")});
+    const Reports::TFunctions functions(missing);
+    Rpt::FunctionRegistry registry;
+    Reports::registerReportFunctions(registry, functions);
+    Rpt::Report report;
+    report.setFunctionRegistry(&registry);
+    Rpt::ReportTemplate t;
+    t.bands = {{Rpt::BandType::ReportTitle, "Title", {}, {}, {}, false,
+                "[FIOPadeg('Иванов Иван Иванович', 3)]", 1}};
+    report.setReportTemplate(t);
+    try {
+        report.prepare();
+        QFAIL("the report ran without the library");
+    } catch (const Rpt::ReportError &error) {
+        QVERIFY(error.isSilent());
+    }
+    QCOMPARE(report.pageCount(), 0);
+    t.bands.first().text = "[OddDigits(7)] [IntegerInWords(21, true)]";
+    report.setReportTemplate(t);
+    report.prepare();
+    QCOMPARE(report.toPlainText().trimmed(), "0007 двадцать одна");
+    QVERIFY(!missing.isLoaded());
 }
 
 QTEST_MAIN(tst_ReportFunctions)

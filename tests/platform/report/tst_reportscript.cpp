@@ -27,6 +27,8 @@ private slots:
     void functionCalls();
     void scriptErrors_data();
     void scriptErrors();
+    void silentAbort_data();
+    void silentAbort();
 
 private:
     QString render(const QString &bandText, const QString &script = {});
@@ -50,6 +52,8 @@ void tst_ReportScript::init()
             return QStringLiteral("Здравствуйте, %1!").arg(args.value(0).toString());
         if (name == "FAIL")
             throw std::runtime_error("нет такой фирмы");
+        if (name == "STOP")
+            throw ReportError::aborted();
         return QVariant();
     };
     m_functions.registerFunction({"Twice", "function Twice(x: double): double", "Числа",
@@ -58,6 +62,7 @@ void tst_ReportScript::init()
                                   "Приветствие"}, dispatch);
     m_functions.registerFunction({"Fail", "function Fail: string", "Тексты", "Ошибка"},
                                  dispatch);
+    m_functions.registerFunction({"Stop", "function Stop: string", "Тексты", ""}, dispatch);
     m_functions.registerFunction({"Nothing", "function Nothing: variant", "Тексты", ""},
                                  dispatch);
 }
@@ -136,11 +141,11 @@ void tst_ReportScript::badVariable()
 void tst_ReportScript::registry()
 {
     QCOMPARE(m_functions.categories(), QStringList({"Числа", "Тексты"}));
-    QCOMPARE(m_functions.functions("Тексты").size(), 3);
+    QCOMPARE(m_functions.functions("Тексты").size(), 4);
     QCOMPARE(m_functions.functions().at(0).declaration, "function Twice(x: double): double");
     m_functions.registerFunction({"twice", "function twice(x: integer): integer", "Числа", ""},
                                  {});
-    QCOMPARE(m_functions.functions().size(), 4);
+    QCOMPARE(m_functions.functions().size(), 5);
     QCOMPARE(m_functions.functions().at(0).declaration, "function twice(x: integer): integer");
     m_functions.unregisterFunction("TWICE");
     QVERIFY(!m_functions.contains("Twice"));
@@ -212,6 +217,34 @@ void tst_ReportScript::scriptErrors()
         for (const QString &part : says)
             QVERIFY2(error.userText().contains(part), qPrintable(error.userText()));
     }
+}
+
+void tst_ReportScript::silentAbort_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("band");
+    QTest::newRow("in a band") << QString() << "[Greet('x')] [Stop()]";
+    QTest::newRow("caught by the script")
+        << "function safe() { try { return Stop(); } catch (e) { return 'поймано'; } }\n"
+        << "[safe()]";
+    QTest::newRow("in the script itself") << "Stop();\n" << "[1]";
+}
+
+// A function's silent abort ends the report without a message, whatever the script does
+// about it; the next report runs normally.
+void tst_ReportScript::silentAbort()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, band);
+    try {
+        render(band, script);
+        QFAIL("the report ran");
+    } catch (const ReportError &error) {
+        QVERIFY(error.isSilent());
+        QVERIFY(error.userText().isEmpty());
+    }
+    QCOMPARE(render("[Greet('Анна')]", script.contains("safe") ? script : QString()),
+             "Здравствуйте, Анна!");
 }
 
 QTEST_MAIN(tst_ReportScript)
