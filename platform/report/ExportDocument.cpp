@@ -43,9 +43,11 @@ void toHtml(const PreparedReport &report, const QString &fileName, const QString
                        .arg(title.toHtmlEscaped(), pageStyle(report));
     for (const PreparedPage &page : report.pages) {
         html += QStringLiteral("<div class=\"page\">\n");
-        for (const PlacedBand &band : page.bands)
-            html += QStringLiteral("<div class=\"band\">") + band.html
-                    + QStringLiteral("</div>\n");
+        for (const PlacedBand &band : page.bands) {
+            if (!band.continued)
+                html += QStringLiteral("<div class=\"band\">") + band.html
+                        + QStringLiteral("</div>\n");
+        }
         html += QStringLiteral("</div>\n");
     }
     html += QStringLiteral("</body>\n</html>\n");
@@ -60,6 +62,8 @@ std::unique_ptr<QTextDocument> flowDocument(const PreparedReport &report)
     for (const PreparedPage &page : report.pages) {
         bool pageStart = true;
         for (const PlacedBand &band : page.bands) {
+            if (band.continued)
+                continue;
             if (!first) {
                 QTextBlockFormat format;
                 if (pageStart)

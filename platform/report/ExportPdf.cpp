@@ -15,8 +15,9 @@ void paintPage(QPainter &painter, const PreparedReport &report, int page, qreal 
     for (const PlacedBand &band : report.pages.at(page).bands) {
         painter.save();
         painter.scale(scale, scale);
-        painter.translate(0, band.top);
-        band.document->drawContents(&painter, QRectF(0, 0, size.width(), band.height));
+        painter.translate(0, band.top - band.offset);
+        band.document->drawContents(&painter,
+                                    QRectF(0, band.offset, size.width(), band.height));
         painter.restore();
     }
 }

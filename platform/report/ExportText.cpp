@@ -56,8 +56,10 @@ QString plainText(const PreparedReport &report)
     for (int page = 0; page < report.pages.size(); ++page) {
         if (page > 0)
             lines.append(QStringLiteral("\f"));
-        for (const PlacedBand &band : report.pages.at(page).bands)
-            appendFrame(lines, band.document->rootFrame());
+        for (const PlacedBand &band : report.pages.at(page).bands) {
+            if (!band.continued)
+                appendFrame(lines, band.document->rootFrame());
+        }
     }
     for (QString &line : lines)
         line.replace(QChar::Nbsp, QLatin1Char(' '));

@@ -2,6 +2,8 @@
 
 #include "PreparedReport.h"
 
+class QTextDocument;
+
 namespace Rpt {
 
 // Stacks placed bands onto the pages of a prepared report, top to bottom, keeping room for
@@ -21,6 +23,11 @@ public:
     void markBodyStart() { m_bodyStart = m_top; }
     bool isBodyEmpty() const { return m_top <= m_bodyStart; }
     bool fits(qreal height) const;
+    // The height left for the body on the current page.
+    qreal room() const;
+    // Where a band's document can be cut at or above `limit` without cutting a line of text,
+    // below `from`; `limit` itself when no line ends in between.
+    static qreal breakPosition(const QTextDocument &document, qreal from, qreal limit);
 
     void add(PlacedBand band);
     void addAtBottom(PlacedBand band);

@@ -23,6 +23,11 @@ struct PlacedBand
     qreal top = 0;
     qreal height = 0;
     std::shared_ptr<QTextDocument> document; // shared by copies of the prepared report
+    // A band taller than the room on a page is printed in pieces on successive pages: each
+    // piece shows the document from `offset` down `height` pixels. Later pieces are marked
+    // continued; the flowing exports (text, HTML, ODT) write a band once, with its first piece.
+    qreal offset = 0;
+    bool continued = false;
 };
 
 struct PreparedPage

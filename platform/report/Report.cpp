@@ -151,4 +151,24 @@ QString Report::toPlainText() const
     return ReportExport::plainText(m_prepared);
 }
 
+QString textExpression(const QString &text)
+{
+    QString result;
+    result.reserve(text.size() + 2);
+    result.append(QLatin1Char('\''));
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': result.append(QLatin1String("\\\\")); break;
+        case '\'': result.append(QLatin1String("\\'")); break;
+        case '\n': result.append(QLatin1String("\\n")); break;
+        case '\r': result.append(QLatin1String("\\r")); break;
+        case 0x2028: result.append(QLatin1String("\\u2028")); break;
+        case 0x2029: result.append(QLatin1String("\\u2029")); break;
+        default: result.append(c);
+        }
+    }
+    result.append(QLatin1Char('\''));
+    return result;
+}
+
 } // namespace Rpt

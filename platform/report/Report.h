@@ -100,4 +100,9 @@ private:
     bool m_modified = false;
 };
 
+// A text as a report variable's expression: the text between single quotes, with quotes,
+// backslashes and line breaks escaped so that the value can never change the expression
+// ("O'Brien" stays one text).
+QString textExpression(const QString &text);
+
 } // namespace Rpt

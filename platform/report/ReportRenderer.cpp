@@ -13,6 +13,8 @@
 
 #include <QTextDocument>
 
+#include <optional>
+
 namespace Rpt {
 
 namespace {
@@ -256,6 +258,27 @@ void ReportRenderer::printBand(const Band &band, const Totals &totals)
         beginPage();
         placed = makeBand(band, totals); // the page number changed
     }
+    placeInPieces(std::move(placed));
+}
+
+// A band taller than the room left goes on in pieces over the following pages.
+void ReportRenderer::placeInPieces(PlacedBand placed)
+{
+    const qreal total = placed.height;
+    while (placed.height > m_pages->room() && m_pages->room() >= 1) {
+        qreal cut = PageComposer::breakPosition(*placed.document, placed.offset,
+                                                placed.offset + m_pages->room());
+        if (cut < placed.offset + 1) // a line taller than the room: cut through it
+            cut = placed.offset + m_pages->room();
+        PlacedBand piece = placed;
+        piece.height = cut - placed.offset;
+        m_pages->add(std::move(piece));
+        endPage();
+        beginPage();
+        placed.offset = cut;
+        placed.height = total - cut;
+        placed.continued = true;
+    }
     m_pages->add(std::move(placed));
 }
 
@@ -295,11 +318,19 @@ void ReportRenderer::beginPage()
     m_pages->newPage();
     m_engine->setGlobal(pageName, m_pages->pageNumber());
     const Band *title = m_template.findBand(BandType::ReportTitle);
-    if (title && m_pages->pageNumber() == 1)
-        m_pages->add(makeBand(*title, m_reportTotals));
+    std::optional<PlacedBand> tallTitle;
+    if (title && m_pages->pageNumber() == 1) {
+        PlacedBand placed = makeBand(*title, m_reportTotals);
+        if (m_pages->fits(placed.height))
+            m_pages->add(std::move(placed));
+        else // the page header goes first, the title's pieces follow it on every page
+            tallTitle = std::move(placed);
+    }
     if (const Band *header = m_template.findBand(BandType::PageHeader))
         m_pages->add(makeBand(*header, m_pageTotals));
     m_pages->markBodyStart();
+    if (tallTitle)
+        placeInPieces(std::move(*tallTitle));
 }
 
 void ReportRenderer::endPage()

@@ -64,6 +64,7 @@ private:
     QString fillIn(const Band &band);
     void beginPage();
     void endPage();
+    void placeInPieces(PlacedBand placed);
     qreal footerReserve();
     void resolveTotalPages();
 

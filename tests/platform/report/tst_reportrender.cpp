@@ -5,7 +5,10 @@
 
 #include "platform/db/Database.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 using namespace Rpt;
@@ -21,6 +24,8 @@ private slots:
     void masterDetailList();
     void pageNumbers_data();
     void pageNumbers();
+    void tallBand_data();
+    void tallBand();
     void dataSetError();
     void exports_data();
     void exports();
@@ -183,6 +188,74 @@ void tst_ReportRender::pageNumbers()
         QCOMPARE(firms.at(i), QStringLiteral("Фирма %1").arg(101 + i));
     if (pagePerFirm)
         QVERIFY(printed.at(1).contains("Страница 2 из 3"));
+}
+
+void tst_ReportRender::tallBand_data()
+{
+    QTest::addColumn<QString>("body");
+    QString paragraphs;
+    for (int i = 1; i <= 150; ++i)
+        paragraphs += QStringLiteral("<p>Строка %1</p>").arg(i);
+    QString table = "<table border=\"1\" width=\"100%\">";
+    for (int i = 1; i <= 150; ++i)
+        table += QStringLiteral("<tr><td>Строка %1</td><td>%2<br/>вторая</td></tr>").arg(i).arg(i);
+    table += "</table>";
+    QTest::newRow("paragraphs") << paragraphs;
+    QTest::newRow("table rows of two lines") << table;
+}
+
+// A band taller than a page goes on over the next pages, each with its header and footer,
+// cut only between lines; every line is printed once.
+void tst_ReportRender::tallBand()
+{
+    QFETCH(QString, body);
+    ReportTemplate t;
+    t.page.paper = QPageSize::A6;
+    t.bands = {
+        {BandType::PageHeader, {}, {}, {}, {}, false, "<p>Шапка [Page]</p>", 0},
+        {BandType::ReportTitle, "Title", {}, {}, {}, false, body, 0},
+        {BandType::PageFooter, {}, {}, {}, {}, false, "<p>Подвал [Page] из [TotalPages]</p>", 0},
+    };
+    Report report;
+    report.setReportTemplate(t);
+    report.prepare();
+    const PreparedReport &prepared = report.preparedReport();
+    QVERIFY2(report.pageCount() > 3, qPrintable(QString::number(report.pageCount())));
+
+    qreal covered = 0;
+    const QTextDocument *document = nullptr;
+    QList<qreal> cuts;
+    for (int page = 0; page < report.pageCount(); ++page) {
+        const QList<PlacedBand> &bands = prepared.pages.at(page).bands;
+        QCOMPARE(bands.first().type, BandType::PageHeader);
+        QCOMPARE(bands.last().type, BandType::PageFooter);
+        QCOMPARE(bands.size(), 3);
+        const PlacedBand &piece = bands.at(1);
+        QCOMPARE(piece.continued, page > 0);
+        QCOMPARE(piece.offset, covered);
+        QVERIFY(piece.top + piece.height <= bands.last().top + 0.01);
+        covered += piece.height;
+        document = piece.document.get();
+        cuts.append(covered);
+    }
+    QCOMPARE(covered, document->size().height());
+    cuts.removeLast();
+    // no cut runs through a line of text
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QRectF rect = document->documentLayout()->blockBoundingRect(block);
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            const qreal top = rect.top() + line.y();
+            for (qreal cut : cuts)
+                QVERIFY2(!(top + 0.5 < cut && cut < top + line.height() - 0.5),
+                         qPrintable(block.text()));
+        }
+    }
+    const QString text = report.toPlainText();
+    for (int i = 1; i <= 150; ++i)
+        QCOMPARE(text.count(QStringLiteral("Строка %1\n").arg(i))
+                     + text.count(QStringLiteral("Строка %1\t").arg(i)), 1);
+    QVERIFY(text.contains(QStringLiteral("Подвал %1 из %1").arg(report.pageCount())));
 }
 
 void tst_ReportRender::dataSetError()

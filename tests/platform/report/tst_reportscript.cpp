@@ -27,6 +27,8 @@ private slots:
     void functionCalls();
     void scriptErrors_data();
     void scriptErrors();
+    void textExpressions_data();
+    void textExpressions();
     void silentAbort_data();
     void silentAbort();
 
@@ -217,6 +219,27 @@ void tst_ReportScript::scriptErrors()
         for (const QString &part : says)
             QVERIFY2(error.userText().contains(part), qPrintable(error.userText()));
     }
+}
+
+void tst_ReportScript::textExpressions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << "7704";
+    QTest::newRow("empty") << "";
+    QTest::newRow("quote") << "ООО «O'Brien»";
+    QTest::newRow("breaking out") << "'); Fail(); ('";
+    QTest::newRow("backslash and lines") << "a\\'b\nc\r\u2028d";
+}
+
+// A text passed as a variable stays that text, whatever characters it holds.
+void tst_ReportScript::textExpressions()
+{
+    QFETCH(QString, text);
+    Report report;
+    report.setFunctionRegistry(&m_functions);
+    report.setVariable("акт", textExpression(text));
+    QCOMPARE(report.variableValue("акт").toString(), text);
+    QVERIFY(m_calls.isEmpty());
 }
 
 void tst_ReportScript::silentAbort_data()
