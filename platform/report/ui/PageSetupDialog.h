@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/report/ReportTemplate.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDoubleSpinBox;
+
+namespace Rpt {
+
+// Paper, orientation and margins (mm) of a report's pages. The fonts stay as they are.
+class PageSetupDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PageSetupDialog(const PageSetup &page, QWidget *parent = nullptr);
+
+    PageSetup pageSetup() const;
+
+private:
+    void buildLayout();
+    void fillPapers();
+    QDoubleSpinBox *createMarginBox(qreal value);
+
+    PageSetup m_page;
+    QComboBox *m_paper;
+    QComboBox *m_orientation;
+    QDoubleSpinBox *m_left;
+    QDoubleSpinBox *m_top;
+    QDoubleSpinBox *m_right;
+    QDoubleSpinBox *m_bottom;
+};
+
+} // namespace Rpt

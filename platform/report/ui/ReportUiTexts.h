@@ -1,0 +1,82 @@
+#pragma once
+
+// User-visible texts of the report preview and designer, in one translation context.
+
+#include <QCoreApplication>
+
+namespace Rpt::UiTexts {
+
+inline QString tr(const char *text)
+{
+    return QCoreApplication::translate("ReportUi", text);
+}
+
+inline QString titleWithName() { return tr("%1 - %2"); }
+
+// preview
+inline QString previewTitle() { return tr("Предварительный просмотр"); }
+inline QString print() { return tr("Печать"); }
+inline QString printFailed() { return tr("Не удалось начать печать на выбранном принтере"); }
+inline QString exportMenu() { return tr("Экспорт"); }
+inline QString exportPdf() { return tr("Документ PDF..."); }
+inline QString exportHtml() { return tr("Веб-страница HTML..."); }
+inline QString exportOdt() { return tr("Документ OpenDocument (ODT)..."); }
+inline QString exportText() { return tr("Текстовый файл..."); }
+inline QString filterPdf() { return tr("Документ PDF (*.pdf)"); }
+inline QString filterHtml() { return tr("Веб-страница (*.html *.htm)"); }
+inline QString filterOdt() { return tr("Документ OpenDocument (*.odt)"); }
+inline QString filterText() { return tr("Текстовый файл (*.txt)"); }
+inline QString exportTitle() { return tr("Экспорт отчета"); }
+inline QString defaultExportName() { return tr("Отчет"); }
+inline QString pageSetup() { return tr("Параметры страницы"); }
+inline QString zoomIn() { return tr("Увеличить"); }
+inline QString zoomOut() { return tr("Уменьшить"); }
+inline QString zoomPercent() { return tr("%1%"); }
+inline QString zoomFitWidth() { return tr("По ширине"); }
+inline QString zoomWholePage() { return tr("Страница целиком"); }
+inline QString firstPage() { return tr("Первая страница"); }
+inline QString previousPage() { return tr("Предыдущая страница"); }
+inline QString nextPage() { return tr("Следующая страница"); }
+inline QString lastPage() { return tr("Последняя страница"); }
+inline QString pageOfCount() { return tr(" из %1"); }
+inline QString find() { return tr("Найти"); }
+inline QString findPlaceholder() { return tr("Найти текст"); }
+inline QString findNext() { return tr("Найти далее"); }
+inline QString textNotFound() { return tr("Текст не найден"); }
+inline QString edit() { return tr("Редактировать"); }
+inline QString editHint() { return tr("Открыть отчет в дизайнере"); }
+inline QString close() { return tr("Закрыть"); }
+
+// page setup
+inline QString paper() { return tr("Бумага:"); }
+inline QString orientation() { return tr("Ориентация:"); }
+inline QString portrait() { return tr("Книжная"); }
+inline QString landscape() { return tr("Альбомная"); }
+inline QString marginsBox() { return tr("Поля, мм"); }
+inline QString marginLeft() { return tr("Левое:"); }
+inline QString marginTop() { return tr("Верхнее:"); }
+inline QString marginRight() { return tr("Правое:"); }
+inline QString marginBottom() { return tr("Нижнее:"); }
+
+// designer
+inline QString designerTitle() { return tr("Дизайнер отчета"); }
+inline QString fileMenu() { return tr("Файл"); }
+inline QString templateMenu() { return tr("Шаблон"); }
+inline QString save() { return tr("Сохранить"); }
+inline QString saveAs() { return tr("Сохранить как..."); }
+inline QString recentFiles() { return tr("Последние файлы"); }
+inline QString check() { return tr("Проверить"); }
+inline QString checkHint() { return tr("Проверить шаблон (F9)"); }
+inline QString showPreview() { return tr("Просмотр"); }
+inline QString showPreviewHint() { return tr("Показать или скрыть просмотр отчета"); }
+inline QString refresh() { return tr("Обновить"); }
+inline QString refreshHint() { return tr("Подготовить отчет по тексту шаблона (F5)"); }
+inline QString dataSets() { return tr("Наборы данных"); }
+inline QString variables() { return tr("Переменные"); }
+inline QString functions() { return tr("Функции"); }
+inline QString variableEntry() { return tr("%1 = %2"); }
+inline QString templateOk() { return tr("Шаблон без ошибок"); }
+inline QString saveChanges() { return tr("Сохранить изменения в отчете?"); }
+inline QString notSaved() { return tr("Отчет не сохранен"); }
+
+} // namespace Rpt::UiTexts

@@ -1,0 +1,489 @@
+#include "TestDatabase.h"
+#include "../../app/ModalDriver.h"
+
+#include "platform/db/Database.h"
+#include "platform/report/FunctionRegistry.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportExport.h"
+#include "platform/report/TemplateReader.h"
+#include "platform/report/ui/DesignerDialog.h"
+#include "platform/report/ui/LivePreview.h"
+#include "platform/report/ui/PageView.h"
+#include "platform/report/ui/ReportUiConstants.h"
+#include "platform/report/ui/TemplateEditor.h"
+#include "platform/report/ui/TemplateTree.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTextBlock>
+#include <QtTest>
+
+using namespace Rpt;
+
+namespace {
+
+const char source[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1">
+  <variable name="фирма">1</variable>
+  <dataset name="firm"><![CDATA[select id, name, inn from firm where id = :фирма]]></dataset>
+  <dataset name="pays" master="firm"><![CDATA[select paydate, cost as "SOME COST"
+from pay where firm_id = :ID]]></dataset>
+  <dataset name="broken"><![CDATA[select * from nosuchtable]]></dataset>
+  <band type="reportTitle" name="Title"><![CDATA[<h2>Фирма [firm.NAME]</h2>]]></band>
+</report>
+)";
+
+// The number (1 is the first) of the line that holds `fragment`.
+int lineOf(const QString &text, const QString &fragment)
+{
+    const QStringList lines = text.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).contains(fragment))
+            return i + 1;
+    }
+    return 0;
+}
+
+// The text with the line that holds `fragment` replaced.
+QString withLine(const QString &text, const QString &fragment, const QString &replacement)
+{
+    QStringList lines = text.split('\n');
+    lines[lineOf(text, fragment) - 1] = replacement;
+    return lines.join('\n');
+}
+
+const char firmTwo[] = "  <variable name=\"фирма\">2</variable>";
+
+} // namespace
+
+// The designer over a real database: the tree of datasets, variables and functions, the
+// check of the text, the live preview, and Save and Close through the program's hook.
+class tst_ReportDesigner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void treeShowsWhatTheTemplateCanUse();
+    void doubleClickInserts_data();
+    void doubleClickInserts();
+    void treeFollowsTheText();
+    void check_data();
+    void check();
+    void livePreviewUsesTheProgramsVariables();
+    void saveOfAFaultyTextCallsNoHook();
+    void save_data();
+    void save();
+    void withoutHookNothingIsSaved();
+    void closing_data();
+    void closing();
+    void highlighterFollowsCDataAcrossLines();
+
+private:
+    QAction *action(const char *id) const
+    {
+        return m_designer->findChild<QAction *>(QLatin1String(id));
+    }
+    QString status() const
+    {
+        return m_designer->findChild<QLabel *>(QLatin1String(Constants::DesignerStatus))->text();
+    }
+    static QTreeWidgetItem *child(QTreeWidgetItem *parent, const QString &text);
+    void setText(const QString &text);
+
+    std::unique_ptr<TestDatabase> m_test;
+    std::unique_ptr<Db::Database> m_database;
+    FunctionRegistry m_functions;
+    std::unique_ptr<Report> m_report;
+    std::unique_ptr<DesignerDialog> m_designer;
+};
+
+QTreeWidgetItem *tst_ReportDesigner::child(QTreeWidgetItem *parent, const QString &text)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i) {
+        if (parent->child(i)->text(0) == text)
+            return parent->child(i);
+    }
+    return nullptr;
+}
+
+void tst_ReportDesigner::setText(const QString &text)
+{
+    m_designer->editor()->setPlainText(text);
+    m_designer->editor()->document()->setModified(true);
+}
+
+void tst_ReportDesigner::initTestCase()
+{
+    m_test = std::make_unique<TestDatabase>();
+    QVERIFY(m_test->isValid());
+    m_database = m_test->connect();
+    m_database->queryValue("insert into firm (id, opf, name, inn, ogrn) values "
+                           "(1, 'ООО', 'Альфа', 7700000001, 1027700000001)");
+    m_database->queryValue("insert into firm (id, opf, name, inn, ogrn) values "
+                           "(2, 'ООО', 'Бета', 7700000002, 1027700000002)");
+    m_functions.registerFunction(
+        {"Twice", "function Twice(x: double): double", "Тестовые функции",
+         "Удваивает число"},
+        [](const QString &, const QVariantList &arguments) {
+            return QVariant(arguments.value(0).toDouble() * 2);
+        });
+}
+
+void tst_ReportDesigner::init()
+{
+    m_report = std::make_unique<Report>();
+    m_report->setDatabase(m_database.get());
+    m_report->setFunctionRegistry(&m_functions);
+    m_report->setFileName("bill.fr3");
+    m_report->loadFromBytes(source);
+    m_designer = std::make_unique<DesignerDialog>(*m_report);
+    m_designer->resize(1200, 800);
+    m_designer->show();
+    m_designer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_designer.get()));
+}
+
+void tst_ReportDesigner::cleanup()
+{
+    m_designer.reset();
+    m_report.reset();
+}
+
+void tst_ReportDesigner::treeShowsWhatTheTemplateCanUse()
+{
+    QCOMPARE(m_designer->windowTitle(), "Дизайнер отчета - bill.fr3");
+    QCOMPARE(m_designer->editor()->toPlainText().toUtf8(), m_report->saveToBytes());
+    QVERIFY(!m_designer->isModified());
+    TemplateTree *tree = m_designer->tree();
+    QCOMPARE(tree->dataSetsNode()->text(0), "Наборы данных");
+    QCOMPARE(tree->variablesNode()->text(0), "Переменные");
+    QCOMPARE(tree->functionsNode()->text(0), "Функции");
+
+    QTreeWidgetItem *firm = child(tree->dataSetsNode(), "firm");
+    QVERIFY(firm);
+    QCOMPARE(firm->childCount(), 3);
+    QCOMPARE(firm->child(1)->text(0), "NAME");
+    QTreeWidgetItem *pays = child(tree->dataSetsNode(), "pays");
+    QVERIFY(pays); // its parameter :ID needs no value to prepare
+    QCOMPARE(pays->childCount(), 2);
+    QCOMPARE(TemplateTree::insertText(pays->child(1)), "[pays[\"SOME COST\"]]");
+    QTreeWidgetItem *broken = child(tree->dataSetsNode(), "broken");
+    QVERIFY(broken);
+    QCOMPARE(broken->childCount(), 0);
+    QVERIFY2(broken->toolTip(0).contains("NOSUCHTABLE"), qPrintable(broken->toolTip(0)));
+
+    QVERIFY(child(tree->variablesNode(), "фирма = 1"));
+    QTreeWidgetItem *category = child(tree->functionsNode(), "Тестовые функции");
+    QVERIFY(category);
+    QTreeWidgetItem *twice = child(category, "function Twice(x: double): double");
+    QVERIFY(twice);
+    QCOMPARE(twice->toolTip(0), "Удваивает число");
+    tree->setCurrentItem(twice);
+    auto *description
+        = m_designer->findChild<QLabel *>(QLatin1String(Constants::DesignerDescription));
+    QCOMPARE(description->text(), "Удваивает число");
+    tree->setCurrentItem(broken);
+    QVERIFY(description->text().contains("NOSUCHTABLE"));
+}
+
+void tst_ReportDesigner::doubleClickInserts_data()
+{
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<int>("cursorBack"); // characters between the cursor and the insert's end
+    QTest::newRow("field") << QStringList{"Наборы данных", "firm", "NAME"} << "[firm.NAME]" << 0;
+    QTest::newRow("variable") << QStringList{"Переменные", "фирма = 1"} << "[фирма]" << 0;
+    QTest::newRow("function") << QStringList{"Функции", "Тестовые функции",
+                                             "function Twice(x: double): double"}
+                              << "Twice()" << 1;
+    QTest::newRow("a dataset inserts nothing") << QStringList{"Наборы данных", "firm"} << ""
+                                               << 0;
+}
+
+void tst_ReportDesigner::doubleClickInserts()
+{
+    QFETCH(QStringList, path);
+    QFETCH(QString, inserted);
+    QFETCH(int, cursorBack);
+    TemplateTree *tree = m_designer->tree();
+    QTreeWidgetItem *item = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount() && !item; ++i) {
+        if (tree->topLevelItem(i)->text(0) == path.first())
+            item = tree->topLevelItem(i);
+    }
+    for (const QString &step : path.mid(1)) {
+        item->setExpanded(true);
+        item = child(item, step);
+        QVERIFY(item);
+    }
+    TemplateEditor *editor = m_designer->editor();
+    const QString before = editor->toPlainText();
+    const int band = lineOf(before, "<band") - 1;
+    QTextCursor cursor(editor->document()->findBlockByNumber(band));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    editor->setTextCursor(cursor);
+    tree->scrollToItem(item);
+    const QPoint at = tree->visualItemRect(item).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    const QString line = editor->document()->findBlockByNumber(band).text();
+    QCOMPARE(line, before.split('\n').at(band) + inserted);
+    QCOMPARE(editor->textCursor().positionInBlock(), line.size() - cursorBack);
+    QCOMPARE(m_designer->isModified(), !inserted.isEmpty());
+}
+
+// The datasets and variables of the tree are those of the text once it reads without error.
+void tst_ReportDesigner::treeFollowsTheText()
+{
+    TemplateTree *tree = m_designer->tree();
+    tree->dataSetsNode()->setExpanded(true);
+    child(tree->dataSetsNode(), "firm")->setExpanded(true);
+    const QString text = m_designer->editor()->toPlainText();
+    setText(withLine(withLine(text, "nosuchtable", ""), "<variable",
+                     "  <variable name=\"год\">2024</variable>"));
+    QVERIFY(m_designer->checkTemplate());
+    QCOMPARE(tree->dataSetsNode()->childCount(), 2);
+    QVERIFY(child(tree->dataSetsNode(), "firm")->isExpanded());
+    QCOMPARE(tree->variablesNode()->childCount(), 1);
+    QCOMPARE(tree->variablesNode()->child(0)->text(0), "год = 2024");
+
+    setText(withLine(text, "<variable", "  <variable name=\"год\">2024</variabl>"));
+    QTRY_VERIFY(status().startsWith("Ошибка в шаблоне отчета, строка 4")); // after a pause
+    QCOMPARE(tree->variablesNode()->child(0)->text(0), "год = 2024");
+}
+
+void tst_ReportDesigner::check_data()
+{
+    QTest::addColumn<QString>("line"); // a fragment of the line replaced
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("error"); // the start of the status (%1: the line); empty for none
+    QTest::addColumn<bool>("marked");   // the replaced line is marked as faulty
+    QTest::newRow("broken tag") << "<variable" << "  <variable name=\"фирма\">1</variabl>"
+                                << "Ошибка в шаблоне отчета, строка %1:" << true;
+    QTest::newRow("unknown element") << "<band" << "  <picture/>"
+                                     << "Ошибка в шаблоне отчета, строка %1:" << true;
+    QTest::newRow("band of a missing dataset")
+        << "<band" << "  <band type=\"masterData\" name=\"Rows\" dataset=\"nothing\"/>"
+        << "Бэнд «Rows» ссылается на неизвестный набор данных «nothing»" << true;
+    QTest::newRow("a valid edit") << "<variable" << firmTwo << "" << false;
+}
+
+void tst_ReportDesigner::check()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, replacement);
+    QFETCH(QString, error);
+    QFETCH(bool, marked);
+    QCOMPARE(status(), "Шаблон без ошибок");
+    const QString text = m_designer->editor()->toPlainText();
+    const int number = lineOf(text, line);
+    setText(withLine(text, line, replacement));
+    action(Constants::DesignerCheck)->trigger();
+    const QString expected = error.isEmpty() ? "Шаблон без ошибок" : error;
+    QVERIFY2(status().startsWith(expected.contains("%1") ? expected.arg(number) : expected),
+             qPrintable(status()));
+    QCOMPARE(m_designer->editor()->errorLine(), marked ? number : 0);
+    if (marked)
+        QCOMPARE(m_designer->editor()->textCursor().blockNumber() + 1, number);
+    setText(text);
+    QVERIFY(m_designer->checkTemplate());
+    QCOMPARE(m_designer->editor()->errorLine(), 0);
+}
+
+// The program sets the firm before it opens the designer; the preview shows that firm, and
+// an error of the text stands in place of the pages until it is mended.
+void tst_ReportDesigner::livePreviewUsesTheProgramsVariables()
+{
+    m_designer.reset();
+    m_report->loadFromBytes(withLine(source, "nosuchtable", "").toUtf8());
+    m_report->setVariable("фирма", "2");
+    m_designer = std::make_unique<DesignerDialog>(*m_report);
+    m_designer->show();
+    m_designer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_designer.get()));
+    PageView *view = m_designer->preview()->pageView();
+    QCOMPARE(ReportExport::plainText(view->preparedReport()), "Фирма Бета\n");
+    QCOMPARE(view->message(), QString());
+    QCOMPARE(m_report->pageCount(), 0); // the report's own pages are left alone
+
+    const QString text = m_designer->editor()->toPlainText();
+    setText(QString(text).replace("[firm.NAME]", "[firm.NAME + nosuchname]"));
+    action(Constants::DesignerRefresh)->trigger();
+    QVERIFY2(view->message().contains("nosuchname"), qPrintable(view->message()));
+    setText(QString(text).replace("[firm.NAME]", "[firm.INN]"));
+    QTest::keyClick(m_designer.get(), Qt::Key_F5);
+    QCOMPARE(view->message(), QString());
+    QCOMPARE(ReportExport::plainText(view->preparedReport()), "Фирма 7700000002\n");
+}
+
+void tst_ReportDesigner::saveOfAFaultyTextCallsNoHook()
+{
+    int calls = 0;
+    m_designer->setSaveHook([&](Report &, bool) { return ++calls > 0; });
+    const ReportTemplate before = m_report->reportTemplate();
+    setText(withLine(m_designer->editor()->toPlainText(), "name=\"pays\"",
+                     "  <dataset name=\"pays\">"));
+    QString shown;
+    whenModal<QMessageBox>(this, [&](QMessageBox *box) {
+        shown = box->text();
+        box->accept();
+    });
+    action(Constants::DesignerSave)->trigger();
+    QVERIFY2(shown.contains("строка"), qPrintable(shown));
+    QCOMPARE(calls, 0);
+    QVERIFY(m_report->reportTemplate() == before);
+    QVERIFY(!m_report->isModified());
+    QVERIFY(m_designer->isModified());
+    QVERIFY(m_designer->editor()->errorLine() > 0);
+}
+
+void tst_ReportDesigner::save_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<bool>("hookSaves");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("save") << false << true << "Дизайнер отчета - bill.fr3";
+    QTest::newRow("save as") << true << true << "Дизайнер отчета - копия.fr3";
+    QTest::newRow("save refused by the program") << false << false
+                                                 << "Дизайнер отчета - bill.fr3";
+    QTest::newRow("save as cancelled") << true << false << "Дизайнер отчета - bill.fr3";
+}
+
+void tst_ReportDesigner::save()
+{
+    QFETCH(bool, saveAs);
+    QFETCH(bool, hookSaves);
+    QFETCH(QString, title);
+    QList<bool> calls;
+    QByteArray saved;
+    m_designer->setSaveHook([&](Report &report, bool as) {
+        calls.append(as);
+        saved = report.saveToBytes();
+        if (as && hookSaves)
+            report.setFileName("копия.fr3");
+        return hookSaves;
+    });
+    const QStringList recentBefore = DesignerDialog::recentFiles();
+    setText(withLine(m_designer->editor()->toPlainText(), "<variable", firmTwo));
+    action(saveAs ? Constants::DesignerSaveAs : Constants::DesignerSave)->trigger();
+    QCOMPARE(calls, QList<bool>{saveAs});
+    QVERIFY(saved.contains("<variable name=\"фирма\">2</variable>"));
+    QCOMPARE(m_report->variable("фирма"), "2");
+    QVERIFY(m_report->isModified()); // applied; clearing the mark is the program's business
+    QCOMPARE(m_designer->isModified(), !hookSaves);
+    QCOMPARE(m_designer->windowTitle(), title);
+    const QString fileName = title.section(" - ", 1);
+    if (!hookSaves) {
+        QCOMPARE(DesignerDialog::recentFiles(), recentBefore);
+    } else {
+        QCOMPARE(DesignerDialog::recentFiles().first(), fileName);
+        auto *menu
+            = m_designer->findChild<QMenu *>(QLatin1String(Constants::DesignerRecentMenu));
+        QVERIFY(menu->isEnabled());
+        QCOMPARE(menu->actions().first()->text(), fileName);
+    }
+}
+
+void tst_ReportDesigner::withoutHookNothingIsSaved()
+{
+    QVERIFY(!action(Constants::DesignerSave)->isEnabled());
+    QVERIFY(!action(Constants::DesignerSaveAs)->isEnabled());
+    setText(withLine(m_designer->editor()->toPlainText(), "<variable", firmTwo));
+    QVERIFY(!m_designer->save(false));
+    QCOMPARE(m_report->variable("фирма"), "1");
+    QList<QMessageBox::StandardButton> offered;
+    whenModal<QMessageBox>(this, [&](QMessageBox *box) {
+        for (QAbstractButton *button : box->buttons())
+            offered.append(box->standardButton(button));
+        box->button(QMessageBox::Cancel)->click();
+    });
+    m_designer->reject();
+    std::sort(offered.begin(), offered.end());
+    QCOMPARE(offered, (QList<QMessageBox::StandardButton>{QMessageBox::No, QMessageBox::Cancel}));
+    QVERIFY(m_designer->isVisible());
+}
+
+void tst_ReportDesigner::closing_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("firm"); // the report's variable afterwards
+    QTest::addColumn<int>("hookCalls");
+    QTest::newRow("unchanged closes at once") << false << true << 0 << true << "1" << 0;
+    QTest::newRow("yes saves and closes") << true << true << int(QMessageBox::Yes) << true << "2"
+                                          << 1;
+    QTest::newRow("no keeps the edit in memory") << true << true << int(QMessageBox::No) << true
+                                                 << "2" << 0;
+    QTest::newRow("no drops a faulty edit") << true << false << int(QMessageBox::No) << true
+                                            << "1" << 0;
+    QTest::newRow("cancel stays") << true << true << int(QMessageBox::Cancel) << false << "1"
+                                  << 0;
+}
+
+void tst_ReportDesigner::closing()
+{
+    QFETCH(bool, edited);
+    QFETCH(bool, valid);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, firm);
+    QFETCH(int, hookCalls);
+    int calls = 0;
+    m_designer->setSaveHook([&](Report &, bool) { return ++calls > 0; });
+    if (edited) {
+        const QString variable = valid ? firmTwo : "  <variable name=\"фирма\">2</variab>";
+        setText(withLine(m_designer->editor()->toPlainText(), "<variable", variable));
+    }
+    QObject driver; // ends the wait for a question when the row is done
+    bool asked = false;
+    whenModal<QMessageBox>(&driver, [&](QMessageBox *box) {
+        asked = true;
+        QCOMPARE(box->text(), "Сохранить изменения в отчете?");
+        box->button(QMessageBox::StandardButton(answer ? answer : QMessageBox::Cancel))->click();
+    });
+    action(Constants::DesignerClose)->trigger();
+    QCOMPARE(asked, edited);
+    QCOMPARE(m_designer->isVisible(), !closed);
+    QCOMPARE(m_report->variable("фирма"), firm);
+    QCOMPARE(m_report->isModified(), firm == "2");
+    QCOMPARE(calls, hookCalls);
+}
+
+// A CDATA section that spans lines keeps its placeholders marked on every line, "[[" is no
+// placeholder, and the template's markup after the section is coloured as markup again.
+void tst_ReportDesigner::highlighterFollowsCDataAcrossLines()
+{
+    setText("<report version=\"1\">\n"
+            "  <band type=\"summary\"><![CDATA[<p>[a]\n"
+            "<b>[[x] [COUNT(b)]</b>\n"
+            "]]></band>\n"
+            "</report>");
+    const auto formatAt = [this](int line, const QString &fragment) {
+        const QTextBlock block = m_designer->editor()->document()->findBlockByNumber(line);
+        const int at = int(block.text().indexOf(fragment));
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            if (range.start <= at && at < range.start + range.length)
+                return range.format;
+        }
+        return QTextCharFormat();
+    };
+    const QTextCharFormat placeholder = formatAt(1, "[a]");
+    QVERIFY(placeholder.hasProperty(QTextFormat::ForegroundBrush));
+    QCOMPARE(formatAt(2, "[COUNT"), placeholder);
+    QVERIFY(formatAt(2, "[[x]") != placeholder);
+    QVERIFY(formatAt(2, "<b>") != placeholder);
+    QCOMPARE(formatAt(3, "</band>"), formatAt(0, "<report"));
+    QVERIFY(formatAt(0, "version") != formatAt(0, "<report"));
+    QVERIFY(formatAt(1, "<p>") != formatAt(1, "<band"));
+}
+
+QTEST_MAIN(tst_ReportDesigner)
+#include "tst_reportdesigner.moc"
