@@ -4,6 +4,7 @@
 #include "UserError.h"
 
 #include "platform/db/Error.h"
+#include "platform/report/ReportError.h"
 
 #include <QMessageBox>
 
@@ -51,6 +52,11 @@ bool runGuarded(QWidget *parent, const std::function<void()> &action)
     try {
         action();
         return true;
+    } catch (const Rpt::ReportError &error) {
+        // a report's silent abort: the operation ends and nobody is told
+        if (!error.isSilent())
+            showError(parent, error.userText());
+        return false;
     } catch (const std::exception &) {
         showError(parent, currentErrorText());
         return false;

@@ -13,8 +13,8 @@ namespace App {
 // box with its text, and the program goes on. Exceptions never cross Qt's event loop.
 using ErrorPresenter = std::function<void(QWidget *parent, const QString &text)>;
 
-// Runs the action; a Db::Error, App::UserError or other std::exception it throws is shown.
-// Returns false when it threw.
+// Runs the action; a Db::Error, App::UserError or other std::exception it throws is shown,
+// except a report's silent abort. Returns false when it threw.
 bool runGuarded(QWidget *parent, const std::function<void()> &action);
 
 // The user's text of the exception being handled (call inside a catch block).

@@ -5,6 +5,10 @@
 #include "TFIBBackupDialogNX.h"
 
 #include "platform/ui/SettingsStore.h"
+#include "reports/ReportShell.h"
+#include "reports/ReportsInBase.h"
+
+#include <QApplication>
 
 namespace App {
 
@@ -23,13 +27,26 @@ Tdm::Tdm(const Db::ConnectionSettings &settings, QObject *parent)
     setObjectName(QStringLiteral("dm"));
     pFIBBackupService1.setVerbose(true);
     pFIBBackupService1.setOptions(0);
+    frxReport1.setObjectName(QStringLiteral("frxReport1"));
+    frxReport1.setDatabase(&db);
+    Reports::reportShell().save = [this](Rpt::Report &report, bool saveAs) {
+        return frxDesigner1SaveReport(report, saveAs);
+    };
     g_dm = this;
 }
 
 Tdm::~Tdm()
 {
-    if (g_dm == this)
+    if (g_dm == this) {
         g_dm = nullptr;
+        Reports::reportShell().save = {};
+    }
+}
+
+bool Tdm::frxDesigner1SaveReport(Rpt::Report &report, bool saveAs)
+{
+    return Reports::SaveReport(pFIBTransaction1, report, saveAs,
+                               QApplication::activeModalWidget());
 }
 
 Db::ConnectionSettings Tdm::storedSettings()

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/Report.h"
 
 #include <QObject>
 
@@ -39,6 +40,13 @@ public:
     Db::Transaction pFIBTransaction1;
     Db::Query TempDataSet;
     Db::BackupService pFIBBackupService1;
+    // The one report object: every report of every menu is loaded into it, and the report
+    // designer edits it.
+    Rpt::Report frxReport1;
+
+    // The designer's Save (saveAs false) and Save As: back into the database row the report
+    // came from, or into a file. True when it went into the database.
+    bool frxDesigner1SaveReport(Rpt::Report &report, bool saveAs);
 
     // Runs the backup dialog on `db` and the backup service; returns whether a backup ran.
     bool backup(QWidget *parent);

@@ -59,6 +59,7 @@ private:
     void createToolBar();
     void loadPlugins();
     void fillReports();
+    void ReportClick(QAction *sender);
     void handleArguments(const QStringList &arguments);
     void connectIdleUpdates();
 

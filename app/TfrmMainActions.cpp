@@ -6,7 +6,8 @@
 #include "ActionCategory.h"
 #include "AppTexts.h"
 #include "platform/ui/GridCommands.h"
-#include "ShellHooks.h"
+#include "reports/ReportShell.h"
+#include "reports/ReportsInBase.h"
 #include "TAboutBox.h"
 #include "Tdm.h"
 #include "TnxPluginManager.h"
@@ -109,13 +110,10 @@ void TfrmMain::createActions()
     QAction *exit = createAction(QStringLiteral("aExit"), Texts::exit());
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
+    // the designer edits whichever report was loaded last, an empty one before the first
     QAction *editor = createAction(QStringLiteral("aReportEditor"), Texts::reportEditor());
-    editor->setEnabled(bool(shellHooks().openReportEditor));
     connect(editor, &QAction::triggered, this, [this] {
-        runGuarded([this] {
-            if (shellHooks().openReportEditor)
-                shellHooks().openReportEditor(this);
-        });
+        runGuarded([this] { Reports::designReport(m_dm.frxReport1, this); });
     });
 
     QAction *backup = createAction(QStringLiteral("aBackup"), Texts::backup());
@@ -172,9 +170,18 @@ void TfrmMain::loadPlugins()
 
 void TfrmMain::fillReports()
 {
-    // the menu's group is 0: the reports of the main menu
-    if (shellHooks().fillReportMenu)
-        shellHooks().fillReportMenu(m_reportsMenu, 0, m_dm.db);
+    // the menu carries no group: the reports of group 0
+    runGuarded([this] {
+        Reports::ReportsFromBase(m_reportsMenu, [this](QAction *item) { ReportClick(item); },
+                                 m_dm.pFIBTransaction1);
+    });
+}
+
+void TfrmMain::ReportClick(QAction *sender)
+{
+    runGuarded([this, sender] {
+        Reports::LoadReport(sender, m_dm.pFIBTransaction1, m_dm.frxReport1, true, this);
+    });
 }
 
 } // namespace App

@@ -8,6 +8,7 @@
 #include "WindowRegistry.h"
 
 #include "registers/RegisterWindows.h"
+#include "reports/ReportFunctions.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
     App::initialiseProcess();
+    Reports::registerReportFunctions(); // every report script can call them
     App::setApplicationTitle(App::Texts::applicationTitle());
     QApplication::setWindowIcon(QIcon(App::registerIcon(App::Texts::productName().left(1),
                                                         QColor(40, 100, 170), 64)));

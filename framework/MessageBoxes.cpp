@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include "platform/db/Error.h"
+#include "platform/report/ReportError.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -31,6 +32,9 @@ bool runGuarded(QWidget *parent, const std::function<void()> &action)
         return true;
     } catch (const Db::Error &error) {
         showError(parent, error.userText());
+    } catch (const Rpt::ReportError &error) {
+        if (!error.isSilent()) // a report's silent abort tells nobody
+            showError(parent, error.userText());
     } catch (const std::exception &error) {
         showError(parent, QString::fromUtf8(error.what()));
     }

@@ -55,4 +55,13 @@ inline QString notText() { return tr("«%1» не является тексто�
 inline QString noValue() { return tr("Значение не задано"); }
 inline QString missingArgument() { return tr("Функции %1 не передан аргумент %2"); }
 
+// Saving a report from the designer. The "c" before "номером" is a Latin letter.
+inline QString saveReportTitle() { return tr("Сохранить отчет"); }
+inline QString saveReportFilter() { return tr("Файлы отчетов (*.fr3)"); }
+inline QString saveToBaseQuestion()
+{
+    return tr("Сохранить отчет в базе c номером %1 и именем \"%2\"?");
+}
+inline QString reportMissing() { return tr("Отчета с номером %1 больше нет в базе."); }
+
 } // namespace Reports::Texts

@@ -1,21 +1,32 @@
 #include "TestDatabase.h"
 #include "TestWindows.h"
 
+#include "ModalDriver.h"
+
+#include "app/ErrorGuard.h"
 #include "app/ProcessSetup.h"
 #include "app/Tdm.h"
 #include "app/TfrmMain.h"
 #include "app/WindowRegistry.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/DBGrid.h"
+#include "platform/report/FunctionRegistry.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportTemplate.h"
+#include "reports/ReportShell.h"
 #include "platform/ui/SettingsStore.h"
 
 #include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QAction>
 #include <QDesktopServices>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSettings>
 #include <QToolBar>
 #include <QtTest>
@@ -45,6 +56,7 @@ private slots:
     void dataGridSavesWithCtrlS();
     void childMenuStandsBeforeService();
     void tileNeedsChildWindows();
+    void reportsMenu();
 
 private:
     std::unique_ptr<TfrmMain> createMain(const QStringList &arguments = {QStringLiteral("virda")});
@@ -345,6 +357,67 @@ void tst_MainWindow::tileNeedsChildWindows()
     QCOMPARE(firms->height(), main->frame()->viewport()->height());
     QVERIFY(firms->geometry().right() < persons->geometry().left()
             || persons->geometry().right() < firms->geometry().left());
+}
+
+// The menu "Отчеты" lists the reports of group 0; choosing one loads it into the shared report
+// and shows it; the report editor then edits that report and saves through the data module.
+void tst_MainWindow::reportsMenu()
+{
+    const auto source = [](const QString &band) {
+        Rpt::Report report;
+        Rpt::ReportTemplate t;
+        t.bands = {{Rpt::BandType::ReportTitle, "Title", {}, {}, {}, false, band, 1}};
+        report.setReportTemplate(t);
+        return report.saveToBytes();
+    };
+    {
+        auto db = m_test.connect();
+        Db::Transaction transaction(*db);
+        Db::Query insert(transaction);
+        insert.setSql("insert into IBE$REPORTS (IBE$REPORT_ID, IBE$REPORT_PARENT_ID, "
+                      "IBE$REPORT_NAME, IBE$REPORT_SOURCE) values (?, ?, ?, ?)");
+        const QList<QVariantList> rows = {{11, 0, "Реестр", source("<p>Реестр членов</p>")},
+                                          {12, 0, "Акты", source("<p>[Stop()]</p>")},
+                                          {13, 3, "Счет", source("<p>Счет</p>")}};
+        for (const QVariantList &row : rows) {
+            insert.setParameters(row);
+            insert.execute();
+        }
+        transaction.commit();
+    }
+    Rpt::FunctionRegistry::global().registerFunction(
+        {"Stop", "function Stop: string", "Тест", ""},
+        [](const QString &, const QVariantList &) -> QVariant { throw Rpt::ReportError::aborted(); });
+    const Reports::ReportShell savedShell = Reports::reportShell();
+    QStringList shown;
+    QStringList errors;
+    Reports::reportShell().showPrepared = [&shown](Rpt::Report &report, QWidget *) {
+        shown.append(report.fileName() + ": " + report.toPlainText().trimmed());
+    };
+    Reports::reportShell().design = [&shown](Rpt::Report &report, QWidget *) {
+        shown.append(QString("дизайнер %1 %2").arg(report.tag()).arg(report.fileName()));
+        whenModal<QMessageBox>(qApp, [](QMessageBox *box) {
+            box->button(QMessageBox::No)->click();
+        });
+        QVERIFY(!Reports::reportShell().save(report, false)); // the data module's hook
+        QVERIFY(report.isModified());
+    };
+    setErrorPresenter([&errors](QWidget *, const QString &text) { errors.append(text); });
+
+    auto main = createMain();
+    QStringList captions;
+    for (QAction *action : main->reportsMenu()->actions())
+        captions.append(action->text());
+    QCOMPARE(captions, (QStringList{"Акты", "Реестр"}));
+    main->reportsMenu()->actions().at(1)->trigger();
+    main->action(QStringLiteral("aReportEditor"))->trigger();
+    main->reportsMenu()->actions().at(0)->trigger(); // its script stops silently
+    QCOMPARE(shown, (QStringList{"Реестр: Реестр членов", "дизайнер 11 Реестр"}));
+    QCOMPARE(errors, QStringList());
+
+    setErrorPresenter({});
+    Reports::reportShell() = savedShell;
+    Rpt::FunctionRegistry::global().unregisterFunction("Stop");
 }
 
 QTEST_MAIN(tst_MainWindow)

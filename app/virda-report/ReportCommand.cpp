@@ -1,0 +1,220 @@
+#include "ReportCommand.h"
+
+#include "ReportCommandTexts.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ValueText.h"
+#include "platform/ui/SettingsStore.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <memory>
+#include <optional>
+
+namespace ReportCli {
+
+namespace {
+
+// A refusal with its exit code and message.
+struct Failure
+{
+    ExitCode code;
+    QString text;
+};
+
+const QString evalVariable = QStringLiteral("выражение_командной_строки");
+
+struct Options
+{
+    std::optional<int> id;
+    QString templateFile;
+    QList<std::pair<QString, QString>> variables; // name, expression
+    QString outFile;
+    QString expression;
+    bool evaluate = false;
+    QString database;
+};
+
+std::pair<QString, QString> splitAssignment(const QString &assignment)
+{
+    const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+    const QString name = assignment.left(equals).trimmed();
+    if (equals <= 0 || name.isEmpty() || name.contains(QLatin1Char(' ')))
+        throw Failure{BadArguments, Texts::badVariable().arg(assignment)};
+    return {name, assignment.mid(equals + 1)};
+}
+
+Options parse(const QStringList &arguments, QTextStream &out, bool &helpShown)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(Texts::description());
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")}, Texts::helpOption());
+    const QCommandLineOption id(QStringLiteral("id"), Texts::idOption(), QStringLiteral("номер"));
+    const QCommandLineOption file(QStringLiteral("file"), Texts::fileOption(),
+                                  QStringLiteral("шаблон"));
+    const QCommandLineOption var(QStringLiteral("var"), Texts::varOption(),
+                                 QStringLiteral("имя=выражение"));
+    const QCommandLineOption text(QStringLiteral("text"), Texts::textOption(),
+                                  QStringLiteral("имя=текст"));
+    const QCommandLineOption outFile(QStringLiteral("out"), Texts::outOption(),
+                                     QStringLiteral("файл"));
+    const QCommandLineOption eval(QStringLiteral("eval"), Texts::evalOption(),
+                                  QStringLiteral("выражение"));
+    const QCommandLineOption database(QStringLiteral("database"), Texts::databaseOption(),
+                                      QStringLiteral("база"));
+    parser.addOptions({help, id, file, var, text, outFile, eval, database});
+    if (!parser.parse(arguments))
+        throw Failure{BadArguments, parser.errorText()};
+    if (parser.isSet(help)) {
+        out << parser.helpText();
+        helpShown = true;
+        return {};
+    }
+    if (!parser.positionalArguments().isEmpty())
+        throw Failure{BadArguments, Texts::nothingToDo()};
+
+    Options options;
+    if (parser.isSet(id)) {
+        bool ok = false;
+        const int value = parser.value(id).toInt(&ok);
+        if (!ok)
+            throw Failure{BadArguments, Texts::badId().arg(parser.value(id))};
+        options.id = value;
+    }
+    options.templateFile = parser.value(file);
+    if (options.id && !options.templateFile.isEmpty())
+        throw Failure{BadArguments, Texts::bothSources()};
+    options.evaluate = parser.isSet(eval);
+    options.expression = parser.value(eval);
+    if (!options.id && options.templateFile.isEmpty() && !options.evaluate)
+        throw Failure{BadArguments, Texts::nothingToDo()};
+    // expressions first, then texts: a name given both ways takes the text
+    for (const QString &assignment : parser.values(var))
+        options.variables.append(splitAssignment(assignment));
+    for (const QString &assignment : parser.values(text)) {
+        const auto [name, value] = splitAssignment(assignment);
+        options.variables.append({name, Rpt::textExpression(value)});
+    }
+    options.outFile = parser.value(outFile);
+    if (!options.outFile.isEmpty()) {
+        const QString suffix = QFileInfo(options.outFile).suffix().toLower();
+        static const QStringList known = {QStringLiteral("pdf"), QStringLiteral("html"),
+                                          QStringLiteral("htm"), QStringLiteral("odt"),
+                                          QStringLiteral("txt")};
+        if (!known.contains(suffix))
+            throw Failure{BadArguments, Texts::badFormat().arg(options.outFile)};
+    }
+    options.database = parser.value(database);
+    return options;
+}
+
+// The program's connection settings: the stored defaults with the alias "virda", the user
+// and password from ISC_USER and ISC_PASSWORD, the database from the command line.
+std::unique_ptr<Db::Database> connect(const Options &options)
+{
+    Db::ConnectionSettings settings;
+    settings.applyAlias(Ui::SettingsStore::aliases().sectionValues(QStringLiteral("virda")));
+    if (!options.database.isEmpty())
+        settings.databaseName = options.database;
+    if (qEnvironmentVariableIsSet("ISC_USER"))
+        settings.userName = qEnvironmentVariable("ISC_USER");
+    settings.password = qEnvironmentVariable("ISC_PASSWORD");
+    auto database = std::make_unique<Db::Database>(settings);
+    database->setLoginPromptEnabled(false);
+    database->open();
+    return database;
+}
+
+QByteArray storedTemplate(Db::Database &database, int id)
+{
+    Db::Transaction transaction(database);
+    Db::Query query(transaction);
+    query.setSql(QStringLiteral("select IBE$REPORT_SOURCE from IBE$REPORTS "
+                                "where IBE$REPORT_ID = :ID"));
+    query.setParameter(QStringLiteral("ID"), id);
+    query.execute();
+    if (!query.next())
+        throw Failure{ReportMissing, Texts::reportMissing().arg(id)};
+    return query.value(0).toByteArray();
+}
+
+void write(Rpt::Report &report, const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        report.exportToPdf(fileName);
+    else if (suffix == QLatin1String("odt"))
+        report.exportToOdt(fileName);
+    else if (suffix == QLatin1String("txt"))
+        report.exportToText(fileName);
+    else
+        report.exportToHtml(fileName);
+}
+
+int render(const Options &options, QTextStream &out, QTextStream &err)
+{
+    std::unique_ptr<Db::Database> database;
+    Rpt::Report report;
+    if (options.id) {
+        database = connect(options);
+        report.loadFromBytes(storedTemplate(*database, *options.id));
+        report.setTag(*options.id);
+    } else if (!options.templateFile.isEmpty()) {
+        if (!QFileInfo::exists(options.templateFile))
+            throw Failure{ReportMissing, Texts::fileMissing().arg(options.templateFile)};
+        report.loadFromFile(options.templateFile);
+    }
+    if (!database && !report.reportTemplate().dataSets.isEmpty())
+        database = connect(options);
+    report.setDatabase(database.get());
+    for (const auto &[name, expression] : options.variables)
+        report.setVariable(name, expression);
+
+    if (options.evaluate) {
+        report.setVariable(evalVariable, options.expression);
+        out << Rpt::ValueText::format(report.variableValue(evalVariable)) << Qt::endl;
+        return Done;
+    }
+    report.prepare();
+    if (options.outFile.isEmpty()) {
+        out << report.toPlainText();
+        return Done;
+    }
+    write(report, options.outFile);
+    err << Texts::written().arg(options.outFile).arg(report.pageCount()) << Qt::endl;
+    return Done;
+}
+
+} // namespace
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    try {
+        bool helpShown = false;
+        const Options options = parse(arguments, out, helpShown);
+        if (helpShown)
+            return Done;
+        return render(options, out, err);
+    } catch (const Failure &failure) {
+        err << failure.text << Qt::endl;
+        return failure.code;
+    } catch (const Rpt::ReportError &error) {
+        // a silent abort has no text: the function that stopped the report said nothing
+        err << (error.isSilent() ? Texts::aborted() : error.userText())
+            << Qt::endl;
+        return ReportFailed;
+    } catch (const Db::Error &error) {
+        err << error.userText() << Qt::endl;
+        return DatabaseFailed;
+    }
+}
+
+} // namespace ReportCli

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace Rpt {
+class Report;
+}
+
+namespace Reports {
+
+// How the program shows, designs and saves reports. The defaults open the preview window
+// and the designer; the data module sets `save` at start-up (the designer writes nothing
+// itself); tests replace any of them.
+struct ReportShell
+{
+    // Shows the prepared pages modally; the preview's edit command calls `design`.
+    std::function<void(Rpt::Report &report, QWidget *parent)> showPrepared;
+    // Opens the designer modally on the report; its Save and Save As go to `save`.
+    std::function<void(Rpt::Report &report, QWidget *parent)> design;
+    // Returns true when the template was written where the program keeps it.
+    std::function<bool(Rpt::Report &report, bool saveAs)> save;
+};
+
+ReportShell &reportShell();
+
+// Prepares the report afresh (its earlier pages are discarded) and shows it.
+void showReport(Rpt::Report &report, QWidget *parent);
+// Opens the designer on the report.
+void designReport(Rpt::Report &report, QWidget *parent);
+
+} // namespace Reports

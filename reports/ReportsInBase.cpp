@@ -1,0 +1,156 @@
+#include "ReportsInBase.h"
+
+#include "ReportShell.h"
+#include "ReportTexts.h"
+
+#include "framework/MessageBoxes.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMenu>
+
+namespace Reports {
+
+namespace {
+
+const char tagProperty[] = "tag";
+
+// The statements keep the program's historical text: the server reads "%dand" as the
+// number followed by "and".
+QString menuStatement(int group)
+{
+    return QStringLiteral(
+               "select * from ibe$reports r where IBE$REPORT_SOURCE is not null and "
+               "r.ibe$report_parent_id=%1and ((ibe$report_rights is null) or "
+               "(current_user='SYSDBA')or  (r.ibe$report_rights containing current_role))"
+               "order by IBE$REPORT_NAME desc")
+        .arg(group);
+}
+
+QString reportStatement(int id)
+{
+    return QStringLiteral("select * from ibe$reports r where r.ibe$report_id=%1").arg(id);
+}
+
+const char updateStatement[] = "UPDATE IBE$REPORTS SET  IBE$REPORT_SOURCE = :IBE$REPORT_SOURCE "
+                               "WHERE IBE$REPORT_ID = :OLD_IBE$REPORT_ID";
+
+const int idColumn = 0;
+const int nameColumn = 2;
+
+bool saveToFile(Rpt::Report &report, QWidget *parent)
+{
+    QFileDialog dialog(parent, Texts::saveReportTitle());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(Texts::saveReportFilter());
+    dialog.setDefaultSuffix(QStringLiteral("fr3"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    report.saveToFile(dialog.selectedFiles().constFirst());
+    return false; // a file is not the database
+}
+
+bool saveToBase(Db::Transaction &transaction, Rpt::Report &report, QWidget *parent)
+{
+    const int id = report.tag();
+    QString storedName;
+    {
+        Db::Query query(transaction);
+        query.setSql(QStringLiteral("select IBE$REPORT_NAME from ibe$reports r where "
+                                    "r.ibe$report_id=%1")
+                         .arg(id));
+        query.execute();
+        if (query.next())
+            storedName = query.value(0).toString();
+    }
+    if (!Framework::askConfirmation(parent, Texts::saveToBaseQuestion().arg(id).arg(storedName))) {
+        report.setModified(true);
+        return false;
+    }
+
+    Db::DataSet row(transaction.database(), transaction);
+    row.setSelectSql(reportStatement(id));
+    row.setUpdateSql(QString::fromLatin1(updateStatement));
+    row.setAutoCommit(false);
+    row.open();
+    if (row.isEmpty()) // removed by somebody else since it was loaded
+        throw Rpt::ReportError(Texts::reportMissing().arg(id));
+    const QByteArray source = report.saveToBytes();
+    row.edit();
+    row.setValue(QStringLiteral("IBE$REPORT_SOURCE"), source);
+    row.post();
+    if (transaction.isActive())
+        transaction.commitRetaining();
+    report.setModified(false);
+    return true;
+}
+
+} // namespace
+
+int itemTag(const QObject *item)
+{
+    return item ? item->property(tagProperty).toInt() : 0;
+}
+
+void setItemTag(QObject *item, int tag)
+{
+    item->setProperty(tagProperty, tag);
+}
+
+void ReportsFromBase(QMenu *parentMenuItem, const ReportHandler &handler,
+                     Db::Transaction &transaction)
+{
+    Db::Query query(transaction);
+    query.setSql(menuStatement(itemTag(parentMenuItem)));
+    query.execute();
+    while (query.next()) {
+        auto *item = new QAction(parentMenuItem);
+        const QString name = query.value(nameColumn).toString();
+        item->setStatusTip(name);
+        item->setToolTip(name);
+        setItemTag(item, query.value(idColumn).toInt());
+        item->setText(name);
+        QObject::connect(item, &QAction::triggered, item, [item, handler] { handler(item); });
+        const QList<QAction *> existing = parentMenuItem->actions();
+        parentMenuItem->insertAction(existing.isEmpty() ? nullptr : existing.constFirst(), item);
+    }
+}
+
+void LoadReport(const QObject *menuItem, Db::Transaction &transaction, Rpt::Report &report,
+                bool showing, QWidget *parent)
+{
+    const int id = itemTag(menuItem);
+    {
+        Db::Query query(transaction);
+        query.setSql(reportStatement(id));
+        query.execute();
+        const bool found = query.next();
+        const QByteArray source = found ? query.value(QStringLiteral("IBE$REPORT_SOURCE"))
+                                              .toByteArray()
+                                        : QByteArray();
+        if (source.isEmpty())
+            report.clear();
+        else
+            report.loadFromBytes(source);
+        report.setFileName(found ? query.value(nameColumn).toString() : QString());
+        report.setTag(id);
+        if (query.columnIndex(QStringLiteral("COPIES")) >= 0)
+            report.setCopies(found ? query.value(QStringLiteral("COPIES")).toInt() : 0);
+    }
+    if (showing)
+        showReport(report, parent);
+}
+
+bool SaveReport(Db::Transaction &transaction, Rpt::Report &report, bool saveAs, QWidget *parent)
+{
+    if (saveAs || report.tag() == 0)
+        return saveToFile(report, parent);
+    return saveToBase(transaction, report, parent);
+}
+
+} // namespace Reports
