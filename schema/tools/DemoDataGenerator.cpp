@@ -8,6 +8,7 @@
 #include "MembershipWriter.h"
 #include "DemoPlanner.h"
 #include "PeopleWriter.h"
+#include "ReportWriter.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -100,6 +101,8 @@ void DemoDataGenerator::fill(Db::Database &database) const
     InspectionWriter(plan, random.fork(ActStream)).write(loader);
     report(QStringLiteral("accounts"));
     AccountWriter(plan, random.fork(AccountStream), m_options.payments).write(loader);
+    report(QStringLiteral("report templates"));
+    ReportWriter::write(loader);
     loader.commit();
     setGenerators(database, int(plan.firms.size()), int(plan.orders.size()));
     report(QStringLiteral("index statistics"));

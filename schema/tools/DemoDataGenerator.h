@@ -30,8 +30,9 @@ struct DemoSummary
 };
 
 // Fills a register database with realistic demo data: dictionaries, firms, their persons
-// and telephones, protocols and decisions, accounts, orders and inspections. The same options
-// give the same rows (only FIRM.MODIFIED, which the database stamps, differs).
+// and telephones, protocols and decisions, accounts, orders and inspections, and the report
+// templates of schema/reports. The same options give the same rows (only FIRM.MODIFIED,
+// which the database stamps, differs).
 class DemoDataGenerator
 {
 public:
