@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -35,6 +36,7 @@ private slots:
     void copiesWithoutColumn();
     void saveToBase_data();
     void saveToBase();
+    void saveToRemovedRow();
     void saveToFile_data();
     void saveToFile();
 
@@ -290,6 +292,28 @@ void tst_ReportsInBase::saveToBase()
                  .toString(),
              QString("MANAGER;BOOKKEEPER/5"));
     QCOMPARE(storedSource(2), templateSaying("отчет А"));
+}
+
+// The row went away after the report was loaded: saving says so instead of pretending.
+void tst_ReportsInBase::saveToRemovedRow()
+{
+    Rpt::Report report;
+    QObject item;
+    Reports::setItemTag(&item, 2);
+    Reports::LoadReport(&item, *m_transaction, report, false);
+    report.setModified(true); // edited in the designer
+    QVERIFY(m_db->execute("delete from IBE$REPORTS where IBE$REPORT_ID = 2"));
+    whenModal<QMessageBox>(this, [](QMessageBox *box) {
+        QCOMPARE(box->text(), QString("Сохранить отчет в базе c номером 2 и именем \"\"?"));
+        box->button(QMessageBox::Yes)->click();
+    });
+    try {
+        Reports::SaveReport(*m_transaction, report, false);
+        QFAIL("saved into a row that is gone");
+    } catch (const Rpt::ReportError &error) {
+        QCOMPARE(error.userText(), QString("Отчета с номером 2 больше нет в базе."));
+    }
+    QVERIFY(report.isModified());
 }
 
 void tst_ReportsInBase::saveToFile_data()
