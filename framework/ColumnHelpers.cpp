@@ -8,11 +8,16 @@
 #include "platform/ui/SettingsStore.h"
 
 #include <QAction>
+#include <QScreen>
 #include <QTabWidget>
 
 namespace Framework {
 
 namespace {
+
+// The properties App::setActionTag and App::setActionCategory give an action.
+const char TagProperty[] = "virdaTag";
+const char CategoryProperty[] = "virdaCategory";
 
 // Names put into statement text must be plain identifiers.
 void requireIdentifiers(const QStringList &names)
@@ -42,13 +47,9 @@ QStringList firstColumn(Db::DataSet &dataSet, const QString &sql)
 
 void setLists(Grid::DBGrid *grid, int column, const QStringList &pick, bool keysToo)
 {
-    QList<Grid::Column> columns = grid->columns();
-    columns[column].pickList = pick;
+    grid->setPickList(column, pick);
     if (keysToo)
-        columns[column].keyList = pick;
-    for (int index = 0; index < columns.size(); ++index)
-        columns[index].visible = grid->isColumnVisible(index);
-    grid->setColumns(columns);
+        grid->setKeyList(column, pick);
 }
 
 } // namespace
@@ -102,28 +103,72 @@ void FillAutolist(Grid::DBGrid *grid, const QString &fieldName, const QString &t
     setLists(grid, column, pick, keyListAlso);
 }
 
+void setGroupTag(QObject *object, int tag)
+{
+    object->setProperty(TagProperty, tag);
+}
+
+int groupTag(const QObject *object)
+{
+    return object->property(TagProperty).toInt();
+}
+
 void ShowColumns(QAction *action, Grid::DBGrid *grid, QTabWidget *pageControl)
 {
-    const int tag = action->property("virdaTag").toInt();
+    const int tag = groupTag(action);
     const bool on = action->isChecked();
     for (int column = 0; column < grid->columnCount(); ++column) {
         if (grid->columns().at(column).tag == tag)
             grid->setColumnVisible(column, on);
     }
     if (pageControl) {
-        QWidget *parent = pageControl->parentWidget();
         bool anyShown = false;
         for (int tab = 0; tab < pageControl->count(); ++tab) {
-            if (pageControl->widget(tab)->property("virdaTag").toInt() == tag)
+            if (groupTag(pageControl->widget(tab)) == tag)
                 pageControl->setTabVisible(tab, on);
             anyShown = anyShown || pageControl->isTabVisible(tab);
         }
-        if (parent)
+        if (QWidget *parent = pageControl->parentWidget())
             parent->setVisible(anyShown);
     }
     Ui::SettingsStore store = Ui::SettingsStore::program();
-    store.writeBool(action->property("virdaCategory").toString(), action->text(), on);
+    store.writeBool(action->property(CategoryProperty).toString(), action->text(), on);
     store.flush();
+}
+
+QRect dropDownGeometry(const QSize &size, const QRect &host, const QRect &workArea)
+{
+    QRect placed(host.left(), host.top() + host.height(), size.width(), size.height());
+    if (placed.width() > workArea.width())
+        placed.setWidth(workArea.width());
+    if (placed.x() + placed.width() > workArea.x() + workArea.width())
+        placed.moveLeft(workArea.x() + workArea.width() - placed.width());
+    if (placed.x() < workArea.x())
+        placed.moveLeft(workArea.x());
+    const int workBottom = workArea.y() + workArea.height();
+    if (placed.y() + placed.height() > workBottom) {
+        const int roomBelow = workBottom - host.top() - host.height();
+        const int roomAbove = host.top() - workArea.y();
+        if (roomBelow < roomAbove)
+            placed.moveTop(host.top() - placed.height());
+    }
+    if (placed.y() < workArea.y())
+        placed.setTop(workArea.y()); // shrinks by the overlap
+    if (placed.y() + placed.height() > workBottom)
+        placed.setHeight(workBottom - placed.y());
+    return placed;
+}
+
+void AdjustDropDownForm(QWidget *control, QWidget *host)
+{
+    AdjustDropDownForm(control, QRect(host->mapToGlobal(QPoint(0, 0)), host->size()),
+                       host->screen());
+}
+
+void AdjustDropDownForm(QWidget *control, const QRect &host, const QScreen *screen)
+{
+    const QRect workArea = screen ? screen->availableGeometry() : host;
+    control->setGeometry(dropDownGeometry(control->size(), host, workArea));
 }
 
 } // namespace Framework

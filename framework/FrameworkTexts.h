@@ -23,6 +23,7 @@ inline QString documentGrid() { return tr("Документировать"); }
 inline QString clearKeyFields() { return tr("Очистить ключевые поля?"); }
 inline QString confirmNewRecord() { return tr("Новая запись не подтверждена. Подтвердить?"); }
 inline QString fieldsCopied() { return tr("Описания полей скопированы в буфер обмена"); }
+inline QString pictureNotSaved() { return tr("Не удалось записать рисунок сетки «%1»."); }
 
 // the grid command menu
 inline QString filter() { return tr("Фильтр"); }
@@ -53,6 +54,9 @@ inline QString apply() { return tr("Применить"); }
 inline QString cancel() { return tr("Отмена"); }
 inline QString cancelHint() { return tr("Отменить изменения"); }
 inline QString labelText() { return tr("%1:"); }
+inline QString calculatorHint() { return tr("Калькулятор"); }
+inline QString divisionByZero() { return tr("Деление на ноль"); }
+inline QString numberTooLarge() { return tr("Слишком большое число"); }
 
 // the grid options dialog
 inline QString gridOptions() { return tr("Настройка сетки"); }
@@ -60,5 +64,9 @@ inline QString columnsBox() { return tr("Колонки"); }
 inline QString frozenColumnsHint() { return tr("Количество зафиксированных колонок"); }
 inline QString dialogSwitch() { return tr("диалог"); }
 inline QString yes() { return tr("Да"); }
+
+// the field editor
+inline QString fieldEditor() { return tr("Редактор поля"); }
+inline QString fieldEditorCancelHint() { return tr("Cancel"); }
 
 } // namespace Framework::Texts

@@ -7,14 +7,12 @@
 #include "platform/grid/DataSetModel.h"
 #include "platform/grid/DBGrid.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -23,6 +21,7 @@ namespace Framework {
 TdlgGridOptions::TdlgGridOptions(Grid::DBGrid *grid, QWidget *parent)
     : QDialog(parent)
     , fGrid(grid)
+    , m_order(grid->columnOrder())
     , m_columns(new QListWidget(this))
     , m_frozen(new QSpinBox(this))
     , m_dialog(new QCheckBox(Texts::dialogSwitch(), this))
@@ -38,7 +37,7 @@ TdlgGridOptions::TdlgGridOptions(Grid::DBGrid *grid, QWidget *parent)
     toolBar->addWidget(m_frozen);
     toolBar->addWidget(m_dialog);
     m_dialog->setChecked(gridDialogEnabled(grid));
-    for (int column = 0; column < grid->columnCount(); ++column) {
+    for (const int column : m_order) {
         auto *item = new QListWidgetItem(grid->model()->title(column).joined(), m_columns);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(grid->isColumnVisible(column) ? Qt::Checked : Qt::Unchecked);
@@ -59,14 +58,15 @@ TdlgGridOptions::TdlgGridOptions(Grid::DBGrid *grid, QWidget *parent)
 
 void TdlgGridOptions::Button1Click()
 {
-    for (int line = 0; line < m_columns->count() && line < fGrid->columnCount(); ++line)
-        fGrid->setColumnVisible(line, m_columns->item(line)->checkState() == Qt::Checked);
+    for (int line = 0; line < m_columns->count(); ++line) {
+        const bool checked = m_columns->item(line)->checkState() == Qt::Checked;
+        fGrid->setColumnVisible(m_order.at(line), checked);
+    }
     fGrid->setFrozenColumnCount(qMax(0, m_frozen->value()));
     if (!m_dialog->isChecked()) {
         // the double click goes back to editing in the cell at once
         disconnect(fGrid, &Grid::DBGrid::cellDoubleClicked, nullptr, nullptr);
-        QAbstractItemView *view = fGrid->view();
-        view->setEditTriggers(view->editTriggers() | QAbstractItemView::DoubleClicked);
+        fGrid->setDoubleClickEditing(true);
     }
     setGridDialogEnabled(fGrid, m_dialog->isChecked());
     accept();

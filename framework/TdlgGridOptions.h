@@ -12,8 +12,8 @@ class DBGrid;
 
 namespace Framework {
 
-// "Настройка сетки": which columns show, how many stay frozen at the left and whether a
-// double click opens the record edit dialog.
+// "Настройка сетки": which columns show (one line per column, in the grid's column order),
+// how many stay frozen at the left and whether a double click opens the record edit dialog.
 class TdlgGridOptions : public QDialog
 {
     Q_OBJECT
@@ -29,6 +29,7 @@ public:
 
 private:
     Grid::DBGrid *fGrid; // not owned
+    QList<int> m_order;  // the grid's column of each line
     QListWidget *m_columns;
     QSpinBox *m_frozen;
     QCheckBox *m_dialog;

@@ -28,14 +28,6 @@ TnxChildForm::TnxChildForm(Db::Database &database, Db::Transaction &transaction,
     createActions();
 }
 
-// A grid destroyed with its detail panel open takes the panel's content back too late; the
-// panels are closed while every widget still stands.
-TnxChildForm::~TnxChildForm()
-{
-    for (Grid::DBGrid *grid : grids())
-        grid->closeDetail();
-}
-
 Db::DataSet *TnxChildForm::createDataSet(const QString &name, int tag)
 {
     auto *dataSet = new Db::DataSet(*m_database, *m_transaction, this);

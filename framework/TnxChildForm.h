@@ -41,8 +41,6 @@ class TnxChildForm : public QWidget
     Q_OBJECT
 
 public:
-    ~TnxChildForm() override;
-
     Db::Database &database() const { return *m_database; }
     Db::Transaction &transaction() const { return *m_transaction; }
 

@@ -14,7 +14,6 @@
 #include "platform/grid/DataSetModel.h"
 #include "platform/grid/DBGrid.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -75,8 +74,7 @@ void TnxChildForm::attachHandlers(Grid::DBGrid *grid, const GridDeclaration &own
         });
     }
     if (!own.ownDoubleClick && gridDialogEnabled(grid)) {
-        QAbstractItemView *view = grid->view();
-        view->setEditTriggers(view->editTriggers() & ~QAbstractItemView::DoubleClicked);
+        grid->setDoubleClickEditing(false);
         connect(grid, &Grid::DBGrid::cellDoubleClicked, this, [grid] { ShowEditDialog(grid); });
     }
     grid->setSearchPanelVisible(gridSearchPanel(grid));
@@ -137,11 +135,12 @@ void TnxChildForm::documentExecute()
     const QString picture = QDir::current().filePath(
         QStringLiteral("../help/%1.png").arg(grid->objectName()));
     if (!grid->grab().save(picture, "PNG")) {
-        showError(this, QDir::toNativeSeparators(QDir::cleanPath(picture)));
+        showError(this, Texts::pictureNotSaved().arg(
+                            QDir::toNativeSeparators(QDir::cleanPath(picture))));
         return;
     }
     QString groupAbove;
-    for (int column : grid->visibleColumnOrder()) {
+    for (const int column : grid->columnOrder()) {
         const Grid::ColumnTitle title = grid->model()->title(column);
         const QString group = QStringLiteral("*%1*").arg(
             title.levels.size() > 1 ? title.levels.first() : QString());

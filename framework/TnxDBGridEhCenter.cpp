@@ -137,7 +137,7 @@ void TnxDBGridEhCenter::addVisibleColumns(Grid::DBGrid *grid, QMenu *menu)
         }
         return nullptr;
     };
-    for (int column = 0; column < grid->columnCount(); ++column) {
+    for (const int column : grid->columnOrder()) {
         const Grid::ColumnTitle title = grid->model()->title(column);
         if (title.levels.isEmpty() || title.joined().isEmpty())
             continue;

@@ -42,8 +42,10 @@ public:
 
     // The navigator bar the command created for the grid, or null.
     static QToolBar *TopToolbar(const Grid::DBGrid *grid);
-    // A tool bar of record navigation buttons acting on `grid`.
+    // A tool bar holding a record navigator on `grid`.
     static QToolBar *createNavigatorBar(Grid::DBGrid *grid, QWidget *parent);
+    // Record navigation buttons acting on `grid`, enabled as its dataset allows.
+    static Grid::DBNavigator *createNavigator(Grid::DBGrid *grid, QWidget *parent);
 
     // The export file name first offered: the grid's hint + ".rtf", else "Данные.rtf".
     static QString proposedExportName(const Grid::DBGrid *grid);

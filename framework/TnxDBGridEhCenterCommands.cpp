@@ -18,7 +18,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
-#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 
@@ -180,26 +179,16 @@ QToolBar *TnxDBGridEhCenter::TopToolbar(const Grid::DBGrid *grid)
 QToolBar *TnxDBGridEhCenter::createNavigatorBar(Grid::DBGrid *grid, QWidget *parent)
 {
     auto *bar = new QToolBar(parent);
-    const std::pair<Grid::NavigatorButton, QStyle::StandardPixmap> buttons[] = {
-        {Grid::NavigatorButton::First, QStyle::SP_MediaSkipBackward},
-        {Grid::NavigatorButton::Prior, QStyle::SP_MediaSeekBackward},
-        {Grid::NavigatorButton::Next, QStyle::SP_MediaSeekForward},
-        {Grid::NavigatorButton::Last, QStyle::SP_MediaSkipForward},
-        {Grid::NavigatorButton::Insert, QStyle::SP_FileDialogNewFolder},
-        {Grid::NavigatorButton::Delete, QStyle::SP_TrashIcon},
-        {Grid::NavigatorButton::Edit, QStyle::SP_FileDialogDetailedView},
-        {Grid::NavigatorButton::Post, QStyle::SP_DialogApplyButton},
-        {Grid::NavigatorButton::Cancel, QStyle::SP_DialogCancelButton},
-        {Grid::NavigatorButton::Refresh, QStyle::SP_BrowserReload},
-    };
-    QPointer<Grid::DBGrid> guarded = grid;
-    for (const auto &[button, icon] : buttons) {
-        bar->addAction(parent->style()->standardIcon(icon), QString(), bar, [guarded, button] {
-            if (guarded)
-                guarded->navigate(button);
-        });
-    }
+    bar->addWidget(createNavigator(grid, bar));
     return bar;
+}
+
+Grid::DBNavigator *TnxDBGridEhCenter::createNavigator(Grid::DBGrid *grid, QWidget *parent)
+{
+    auto *navigator = new Grid::DBNavigator(parent);
+    navigator->setDataSet(grid->dataSet());
+    connect(navigator, &Grid::DBNavigator::clicked, grid, &Grid::DBGrid::navigate);
+    return navigator;
 }
 
 void TnxDBGridEhCenter::NavigatorClick(QAction *item)

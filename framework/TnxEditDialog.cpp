@@ -1,14 +1,17 @@
 #include "TnxEditDialog.h"
 
+#include "CalculatorEdit.h"
 #include "FrameworkTexts.h"
 #include "MessageBoxes.h"
 #include "TnxDBGridEhCenter.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/db/Error.h"
 #include "platform/grid/ColumnTitle.h"
 #include "platform/grid/DataSetModel.h"
 #include "platform/grid/DBGrid.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
@@ -64,15 +68,18 @@ TnxEditDialog::TnxEditDialog(Grid::DBGrid *grid, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
     buildButtons();
-    for (int column = 0; column < grid->columnCount(); ++column) {
+    for (const int column : grid->columnOrder()) {
         if (grid->isColumnVisible(column))
             createEditor(column, tabFor(grid->model()->title(column).levels));
     }
     for (int tab = 0; tab < m_pages->count(); ++tab)
         static_cast<QGridLayout *>(m_pages->widget(tab)->layout())->setRowStretch(1000, 1);
     if (Db::DataSet *dataSet = grid->dataSet()) {
-        for (auto signal : {&Db::DataSet::currentRowChanged, &Db::DataSet::rowDataChanged})
-            connect(dataSet, signal, this, &TnxEditDialog::loadAll);
+        connect(dataSet, &Db::DataSet::currentRowChanged, this, [this] {
+            m_refused.clear();
+            loadAll();
+        });
+        connect(dataSet, &Db::DataSet::rowDataChanged, this, &TnxEditDialog::loadAll);
         connect(dataSet, &Db::DataSet::stateChanged, this, [this] {
             loadAll();
             updateButtons();
@@ -85,10 +92,22 @@ TnxEditDialog::TnxEditDialog(Grid::DBGrid *grid, QWidget *parent)
     setMinimumHeight(height());
 }
 
+// A dialog destroyed while shown hides itself and takes the focus from an editor: that end
+// of typing must not reach the half-destroyed dialog.
+TnxEditDialog::~TnxEditDialog()
+{
+    for (const Binding &binding : std::as_const(m_bindings)) {
+        if (binding.typed)
+            disconnect(binding.typed, nullptr, this, nullptr);
+    }
+}
+
 void TnxEditDialog::buildButtons()
 {
     auto *row = new QHBoxLayout;
-    row->addWidget(TnxDBGridEhCenter::createNavigatorBar(m_grid, this));
+    m_navigator = TnxDBGridEhCenter::createNavigator(m_grid, this);
+    m_navigator->setObjectName(QStringLiteral("DBNavigator1"));
+    row->addWidget(m_navigator);
     row->addStretch(1);
     m_ok = new QPushButton(Texts::ok(), this);
     m_ok->setToolTip(Texts::okHint());
@@ -101,6 +120,11 @@ void TnxEditDialog::buildButtons()
     row->addWidget(cancel);
     static_cast<QVBoxLayout *>(layout())->addLayout(row);
     connect(m_ok, &QPushButton::clicked, this, &TnxEditDialog::Button1Click);
+    // DatasetPost1's own key: posts and stays
+    auto *post = new QAction(this);
+    post->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    addAction(post);
+    connect(post, &QAction::triggered, this, &TnxEditDialog::applyChanges);
     connect(m_apply, &QPushButton::clicked, this, &TnxEditDialog::applyChanges);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -202,48 +226,106 @@ QWidget *TnxEditDialog::createNumberEditor(int column, int field, QWidget *tab)
         return box;
     }
     if (info.kind == Db::FieldKind::SmallInt || info.kind == Db::FieldKind::Integer) {
+        // the lowest value stands for NULL and shows empty
         auto *spin = new QSpinBox(tab);
-        spin->setRange(info.kind == Db::FieldKind::SmallInt ? -32768 : INT_MIN,
+        spin->setRange(info.kind == Db::FieldKind::SmallInt ? -32769 : INT_MIN,
                        info.kind == Db::FieldKind::SmallInt ? 32767 : INT_MAX);
+        spin->setSpecialValueText(QStringLiteral(" "));
         spin->setToolTip(fieldClassName(info));
         m_bindings.append({[spin, dataSet, field] {
-            spin->setValue(dataSet->value(dataSet->currentRow(), field).toInt());
+            const QVariant value = dataSet->value(dataSet->currentRow(), field);
+            spin->setValue(value.isNull() ? spin->minimum() : value.toInt());
         }});
-        connect(spin, &QSpinBox::valueChanged, this, [this, dataSet, field](int value) {
-            write([=] { dataSet->setValue(field, value); });
+        connect(spin, &QSpinBox::valueChanged, this, [this, spin, dataSet, field](int value) {
+            const QVariant stored = value == spin->minimum() ? QVariant() : QVariant(value);
+            write([=] { dataSet->setValue(field, stored); });
         });
         return spin;
     }
-    QWidget *editor = createTextEditor(column, field, tab);
-    editor->setToolTip(fieldClassName(info));
-    return editor;
+    auto *edit = new CalculatorEdit(info.kind == Db::FieldKind::Float ? -1 : info.scale, tab);
+    edit->setToolTip(fieldClassName(info));
+    bindLineEdit(edit->lineEdit(), field);
+    connect(edit, &CalculatorEdit::textEdited, this,
+            [this, edit, field] { textTyped(edit->lineEdit(), field); });
+    return edit;
 }
 
 QWidget *TnxEditDialog::createTextEditor(int column, int field, QWidget *tab)
 {
     Db::DataSet *dataSet = m_grid->dataSet();
     if (dataSet->field(field).kind == Db::FieldKind::Date) {
+        // the earliest date stands for NULL and shows empty
         auto *date = new QDateEdit(tab);
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        date->setSpecialValueText(QStringLiteral(" "));
         m_bindings.append({[date, dataSet, field] {
-            date->setDate(dataSet->value(dataSet->currentRow(), field).toDate());
+            const QDate value = dataSet->value(dataSet->currentRow(), field).toDate();
+            date->setDate(value.isValid() ? value : date->minimumDate());
         }});
-        connect(date, &QDateEdit::dateChanged, this, [this, dataSet, field](const QDate &value) {
-            write([=] { dataSet->setValue(field, value); });
-        });
+        connect(date, &QDateEdit::dateChanged, this,
+                [this, date, dataSet, field](const QDate &value) {
+                    const QVariant stored = value == date->minimumDate() ? QVariant() : value;
+                    write([=] { dataSet->setValue(field, stored); });
+                });
         return date;
     }
     auto *edit = new QLineEdit(tab);
     edit->setReadOnly(m_grid->columns().at(column).readOnly);
-    m_bindings.append({[edit, dataSet, field] {
+    if (const Db::Field &info = dataSet->field(field); info.kind == Db::FieldKind::Text)
+        edit->setMaxLength(info.size > 0 ? info.size : 32767);
+    bindLineEdit(edit, field);
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, field] { textTyped(edit, field); });
+    return edit;
+}
+
+void TnxEditDialog::bindLineEdit(QLineEdit *edit, int field)
+{
+    Db::DataSet *dataSet = m_grid->dataSet();
+    auto load = [edit, dataSet, field] {
         const QVariant value = dataSet->value(dataSet->currentRow(), field);
         edit->setText(dataSet->field(field).editText(value));
-    }});
-    connect(edit, &QLineEdit::textEdited, this, [this, edit, dataSet, field] {
-        write([=] { dataSet->setText(field, edit->text()); });
-    });
-    return edit;
+    };
+    m_bindings.append({load, edit, field});
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] { commitTyped(edit); });
+}
+
+// A text the field cannot take yet ("-" of a number, half a time) waits for the end of the
+// typing, kept as typed; the record is in edit state all the same.
+void TnxEditDialog::textTyped(QLineEdit *edit, int field)
+{
+    Db::DataSet *dataSet = m_grid->dataSet();
+    if (m_loading || !dataSet)
+        return;
+    try {
+        dataSet->setText(field, edit->text());
+        m_refused.remove(edit);
+    } catch (const Db::Error &) {
+        m_refused.insert(edit);
+        if (!dataSet->isEditing())
+            runGuarded(this, [dataSet] { dataSet->edit(); });
+    }
+}
+
+// The message of a refused text moves the focus: the editors left meanwhile wait for the
+// next commit instead of answering with messages of their own.
+bool TnxEditDialog::commitTyped(QLineEdit *only)
+{
+    Db::DataSet *dataSet = m_grid->dataSet();
+    if (m_committing || !dataSet)
+        return false;
+    const QScopedValueRollback<bool> committing(m_committing, true);
+    for (const Binding &binding : std::as_const(m_bindings)) {
+        QLineEdit *edit = binding.typed;
+        if (!edit || !m_refused.contains(edit) || (only && edit != only))
+            continue;
+        if (!runGuarded(this, [&] { dataSet->setText(binding.field, edit->text()); })) {
+            edit->setFocus();
+            return false;
+        }
+        m_refused.remove(edit);
+    }
+    return true;
 }
 
 void TnxEditDialog::addRow(QWidget *tab, const QString &label, bool bold, QWidget *editor)
@@ -280,8 +362,10 @@ void TnxEditDialog::loadAll()
     if (m_loading || !dataSet || dataSet->currentRow() < 0)
         return;
     m_loading = true;
-    for (const Binding &binding : std::as_const(m_bindings))
-        binding.load();
+    for (const Binding &binding : std::as_const(m_bindings)) {
+        if (!m_refused.contains(binding.typed))
+            binding.load();
+    }
     m_loading = false;
 }
 
@@ -296,11 +380,15 @@ void TnxEditDialog::updateButtons()
 bool TnxEditDialog::applyChanges()
 {
     Db::DataSet *dataSet = m_grid->dataSet();
-    return dataSet && runGuarded(this, [dataSet] { dataSet->post(); });
+    return commitTyped() && dataSet && runGuarded(this, [dataSet] { dataSet->post(); });
 }
 
+// A refused post closes the dialog all the same, the record staying in edit state in the
+// grid; a typed value the record refuses keeps it open with the text.
 void TnxEditDialog::Button1Click()
 {
+    if (!commitTyped())
+        return;
     applyChanges();
     accept();
 }

@@ -3,14 +3,17 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
 namespace Grid {
 class DBGrid;
+class DBNavigator;
 }
 
 namespace Framework {
@@ -18,7 +21,8 @@ namespace Framework {
 // The record edit dialog: one labelled editor per visible column of a grid, on tabs by the
 // columns' title groups ("Адрес|город" goes to the tab "Адрес"), bound to the grid's
 // current record. Editing changes the record in place; "Ok" posts and closes, "Применить"
-// posts and stays, "Отмена" closes and leaves a pending change pending.
+// posts and stays, "Отмена" closes and leaves a pending change pending. Float and exact
+// number fields get a calculator under their editor's button.
 class TnxEditDialog : public QDialog
 {
     Q_OBJECT
@@ -26,12 +30,14 @@ class TnxEditDialog : public QDialog
 public:
     // The grid is not owned and outlives the dialog.
     explicit TnxEditDialog(Grid::DBGrid *grid, QWidget *parent = nullptr);
+    ~TnxEditDialog() override;
 
     QTabWidget *pageControl() const { return m_pages; }
     // The editor of the grid's current column, null when that column is hidden.
     QWidget *focusEditor() const { return m_focusEditor; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *applyButton() const { return m_apply; }
+    Grid::DBNavigator *navigator() const { return m_navigator; }
 
     void Button1Click();
     bool applyChanges();
@@ -43,6 +49,8 @@ private:
     struct Binding
     {
         std::function<void()> load;
+        QLineEdit *typed = nullptr; // an editor whose text may wait for the record
+        int field = -1;
     };
 
     void buildButtons();
@@ -51,6 +59,11 @@ private:
     QWidget *createLookupEditor(int field, QWidget *tab);
     QWidget *createNumberEditor(int column, int field, QWidget *tab);
     QWidget *createTextEditor(int column, int field, QWidget *tab);
+    void bindLineEdit(QLineEdit *edit, int field);
+    void textTyped(QLineEdit *edit, int field);
+    // Gives the record the texts it has not taken yet (only that of `only` when given); false
+    // (and shown) when one is refused.
+    bool commitTyped(QLineEdit *only = nullptr);
     void addRow(QWidget *tab, const QString &label, bool bold, QWidget *editor);
     void write(const std::function<void()> &change);
     void loadAll();
@@ -59,10 +72,13 @@ private:
     Grid::DBGrid *m_grid; // not owned
     QTabWidget *m_pages;
     QPointer<QWidget> m_focusEditor;
+    Grid::DBNavigator *m_navigator = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_apply = nullptr;
     QList<Binding> m_bindings;
+    QSet<QLineEdit *> m_refused; // texts typed that the record has not taken
     bool m_loading = false;
+    bool m_committing = false;
 };
 
 // Builds the dialog for `grid` and shows it modally.

@@ -84,7 +84,10 @@ void TfrmDicEditor::buildLayout()
     DBGridEh1->setColumns({columnOf(QStringLiteral("TITLE"), 30)});
     DBGridEh1->setFitToWidth(true);
     DBGridEh1->setReadOnly(true);
+    DBGridEh1->setNavigatorButtons({Grid::NavigatorButton::First, Grid::NavigatorButton::Prior,
+                                    Grid::NavigatorButton::Next, Grid::NavigatorButton::Last});
     DBGridEh2 = createGrid(QStringLiteral("DBGridEh2"), fdsDic, this);
+    DBGridEh2->setFindAsYouType(true);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(boxed(Texts::dictionary(), DBGridEh1));
     splitter->addWidget(boxed(Texts::values(), DBGridEh2));

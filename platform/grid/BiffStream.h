@@ -13,6 +13,7 @@ public:
     qsizetype size() const { return m_data.size(); }
     // Writes a 32-bit value over earlier bytes (stream offsets known only later).
     void patch32(qsizetype offset, quint32 value);
+    void append(const BiffStream &other) { m_data += other.m_data; }
     const QByteArray &data() const { return m_data; }
 
     static void add8(QByteArray &data, quint8 value) { data.append(char(value)); }

@@ -43,9 +43,11 @@ DBGrid::DBGrid(QWidget *parent)
     setUpCornerButton();
 }
 
+// The detail widget is deleted where it stands. Moving it out of its panel now would
+// reparent it, perhaps with the focus, through a window that may be going itself.
 DBGrid::~DBGrid()
 {
-    takeDetailBack();
+    delete m_detailWidget;
 }
 
 void DBGrid::buildWidgets()
@@ -93,20 +95,14 @@ void DBGrid::connectWidgets()
     connect(m_header, &Internal::GridHeader::filterValueChosen, this, &DBGrid::filterEdited);
     m_header->setDistinctValuesProvider([this](int column) { return distinctValues(column); });
     connect(m_indicator, &Internal::IndicatorHeader::expandClicked, this, &DBGrid::expandClicked);
-    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        const int row = m_model->dataRow(index.row());
-        if (row >= 0)
-            emit cellDoubleClicked(row, index.column());
-    });
+    connect(m_view, &QAbstractItemView::doubleClicked, this, &DBGrid::viewDoubleClicked);
     connect(m_view, &Internal::GridView::ctrlDragStarted, this, [this](const QModelIndex &index) {
         const int row = m_model->dataRow(index.row());
         if (row >= 0)
             emit dragStarted(row);
     });
     connect(m_delegate, &Internal::GridDelegate::editButtonClicked, this,
-            [this](const QModelIndex &index) {
-                emit editButtonClicked(m_model->dataRow(index.row()), index.column());
-            });
+            &DBGrid::cellEditButtonClicked);
     connect(m_search, &Internal::SearchPanel::textChanged, this, &DBGrid::setSearchText);
     connect(m_search, &Internal::SearchPanel::findNext, this, &DBGrid::findNext);
     connect(m_search, &Internal::SearchPanel::findPrevious, this, &DBGrid::findPrevious);
@@ -139,6 +135,18 @@ void DBGrid::showIndicatorMenu()
     menu.exec(m_corner->mapToGlobal(QPoint(0, m_corner->height())));
 }
 
+void DBGrid::cellEditButtonClicked(const QModelIndex &index)
+{
+    emit editButtonClicked(m_model->dataRow(index.row()), index.column());
+}
+
+void DBGrid::viewDoubleClicked(const QModelIndex &index)
+{
+    const int row = m_model->dataRow(index.row());
+    if (row >= 0)
+        emit cellDoubleClicked(row, index.column());
+}
+
 bool DBGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_corner && event->type() == QEvent::Paint) {
@@ -156,9 +164,17 @@ bool DBGrid::eventFilter(QObject *watched, QEvent *event)
         style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, m_corner);
         return true;
     }
-    if (watched == m_view && event->type() == QEvent::KeyPress
-        && editButtonShortcut(static_cast<QKeyEvent *>(event)))
-        return true;
+    const bool table = watched == m_view || (m_frozen && watched == m_frozen->view());
+    if (table && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (editButtonShortcut(key))
+            return true;
+        if (m_findAsYouType && key->matches(QKeySequence::Find)) {
+            setSearchPanelVisible(true);
+            m_search->focusText();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -198,6 +214,7 @@ void DBGrid::setDataSet(Db::DataSet *dataSet)
     m_header->setSortMarks({});
     m_dataSet = dataSet;
     m_model->setDataSet(dataSet);
+    m_extra->navigator()->setDataSet(dataSet);
     connectDataSet();
     applyColumnsToHeader();
     syncViewToDataSet();
@@ -326,6 +343,26 @@ void DBGrid::applyColumnsToHeader()
     scheduleRefresh();
 }
 
+void DBGrid::setPickList(int column, const QStringList &pickList)
+{
+    changeColumn(column, [&pickList](Column &declared) { declared.pickList = pickList; });
+}
+
+void DBGrid::setKeyList(int column, const QStringList &keyList)
+{
+    changeColumn(column, [&keyList](Column &declared) { declared.keyList = keyList; });
+}
+
+// A change the header does not show: widths, order, sort and filter stay as they are.
+void DBGrid::changeColumn(int column, const std::function<void(Column &)> &change)
+{
+    QList<Column> list = m_model->columns();
+    if (column < 0 || column >= list.size())
+        return;
+    change(list[column]);
+    m_model->setColumns(list);
+}
+
 void DBGrid::setColumnVisible(int column, bool visible)
 {
     QList<Column> list = m_model->columns();
@@ -359,6 +396,14 @@ int DBGrid::columnWidth(int column) const
 void DBGrid::moveColumn(int column, int visualPosition)
 {
     m_header->moveSection(m_header->visualIndex(column), visualPosition);
+}
+
+QList<int> DBGrid::columnOrder() const
+{
+    QList<int> order;
+    for (int visual = 0; visual < m_header->count(); ++visual)
+        order.append(m_header->logicalIndex(visual));
+    return order;
 }
 
 QList<int> DBGrid::visibleColumnOrder() const
@@ -400,6 +445,20 @@ void DBGrid::setFlatLines(bool flat)
     m_view->setGridStyle(flat ? Qt::DotLine : Qt::SolidLine);
 }
 
+void DBGrid::setDoubleClickEditing(bool on)
+{
+    const QAbstractItemView::EditTriggers triggers = m_view->editTriggers();
+    m_view->setEditTriggers(on ? triggers | QAbstractItemView::DoubleClicked
+                               : triggers & ~QAbstractItemView::DoubleClicked);
+    if (m_frozen)
+        m_frozen->refresh();
+}
+
+bool DBGrid::doubleClickEditing() const
+{
+    return m_view->editTriggers() & QAbstractItemView::DoubleClicked;
+}
+
 void DBGrid::setReadOnly(bool readOnly)
 {
     m_model->setReadOnly(readOnly);
@@ -431,8 +490,13 @@ void DBGrid::setFrozenColumnCount(int count)
 {
     m_frozenCount = qMax(0, count);
     if (!m_frozen && m_frozenCount > 0) {
-        m_frozen = new Internal::FrozenColumns(m_view, m_header, m_delegate, this);
+        m_frozen = new Internal::FrozenColumns(m_view, m_header, this);
         connect(m_frozen, &Internal::FrozenColumns::filterEdited, this, &DBGrid::filterEdited);
+        connect(m_frozen, &Internal::FrozenColumns::doubleClicked, this,
+                &DBGrid::viewDoubleClicked);
+        connect(m_frozen, &Internal::FrozenColumns::editButtonClicked, this,
+                &DBGrid::cellEditButtonClicked);
+        m_frozen->view()->installEventFilter(this);
         m_frozen->setFilterRowVisible(isFilterRowVisible());
         for (auto it = m_filterTexts.cbegin(); it != m_filterTexts.cend(); ++it)
             m_frozen->setFilterText(it.key(), it.value());

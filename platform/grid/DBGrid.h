@@ -70,11 +70,16 @@ public:
     const QList<Column> &columns() const;
     int columnCount() const;
     int columnIndex(const QString &fieldName) const; // case-blind, -1 if none
+    // A column's drop-down texts and the values stored for them, changed alone: the sort,
+    // filter, widths and order stay.
+    void setPickList(int column, const QStringList &pickList);
+    void setKeyList(int column, const QStringList &keyList);
     void setColumnVisible(int column, bool visible);
     bool isColumnVisible(int column) const;
     void setColumnWidth(int column, int width);
     int columnWidth(int column) const;
     void moveColumn(int column, int visualPosition);
+    QList<int> columnOrder() const;        // every column, hidden ones too, in screen order
     QList<int> visibleColumnOrder() const; // visible columns as they stand on screen
     int currentColumn() const;
 
@@ -100,6 +105,9 @@ public:
     int frozenColumnCount() const { return m_frozenCount; }
     void setFlatLines(bool flat);
     bool hasFlatLines() const { return m_flat; }
+    // A double click edits the cell; off, it is only reported by cellDoubleClicked.
+    void setDoubleClickEditing(bool on);
+    bool doubleClickEditing() const;
     void setReadOnly(bool readOnly);
     int rowHeight() const;
 
@@ -121,6 +129,10 @@ public:
     bool findPrevious();
     void setSearchFilter(bool on);
     bool isSearchFilterOn() const { return m_searchFilter; }
+    // Ctrl+F in the grid opens the search panel, and what is typed there is looked for at
+    // once: the current cell stays while it matches, else the next match becomes current.
+    void setFindAsYouType(bool on) { m_findAsYouType = on; }
+    bool findsAsYouType() const { return m_findAsYouType; }
 
     // Detail panel. The widget is the grid's from now on; it is shown under the row.
     void setDetailWidget(QWidget *widget);
@@ -146,6 +158,8 @@ public:
     QString positionText() const;
     QString selectionAggregateText() const;
     void navigate(NavigatorButton button);
+    // The extra panel's navigator shows only these buttons (all by default).
+    void setNavigatorButtons(const QList<NavigatorButton> &buttons);
 
     // Column layout: order, widths and visibility as one string.
     QString saveColumnLayout() const;
@@ -180,8 +194,11 @@ private:
     void setUpCornerButton();
     void connectDataSet();
     void applyColumnsToHeader();
+    void changeColumn(int column, const std::function<void(Column &)> &change);
     void syncViewToDataSet();
     void viewRowChanged(const QModelIndex &current);
+    void viewDoubleClicked(const QModelIndex &index);
+    void cellEditButtonClicked(const QModelIndex &index);
     void titleClicked(int logical);
     void applySort();
     void applyFilter();
@@ -219,6 +236,7 @@ private:
     QHash<int, QString> m_filterTexts;
     QString m_searchText;
     bool m_searchFilter = false;
+    bool m_findAsYouType = false;
     bool m_localSort = true;
     bool m_fitToWidth = false;
     bool m_flat = false;

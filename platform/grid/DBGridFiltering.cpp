@@ -202,6 +202,12 @@ void DBGrid::setSearchText(const QString &text)
     m_model->setSearchText(text);
     if (m_searchFilter)
         applyFilter();
+    if (!m_findAsYouType || text.isEmpty() || !m_dataSet || !m_dataSet->isActive())
+        return;
+    const int row = m_dataSet->currentRow();
+    const int column = currentColumn();
+    if (row < 0 || column < 0 || !cellText(row, column).contains(text, Qt::CaseInsensitive))
+        find(true);
 }
 
 QString DBGrid::searchText() const

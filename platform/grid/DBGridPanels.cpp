@@ -120,13 +120,6 @@ void DBGrid::refreshPanels()
         refreshFooter();
     if (isExtraPanelVisible()) {
         m_extra->setPosition(positionText());
-        const bool active = m_dataSet && m_dataSet->isActive();
-        const bool editing = active && m_dataSet->isEditing();
-        m_extra->setButtonEnabled(NavigatorButton::Post, editing);
-        m_extra->setButtonEnabled(NavigatorButton::Cancel, editing);
-        m_extra->setButtonEnabled(NavigatorButton::Insert, active && m_dataSet->canModify());
-        m_extra->setButtonEnabled(NavigatorButton::Delete, active && m_dataSet->canModify());
-        m_extra->setButtonEnabled(NavigatorButton::Edit, active && m_dataSet->canModify());
     }
     if (m_frozen)
         m_frozen->refresh();
@@ -195,6 +188,11 @@ void DBGrid::refreshAggregate()
 {
     if (isExtraPanelVisible())
         m_extra->setAggregate(selectionAggregateText());
+}
+
+void DBGrid::setNavigatorButtons(const QList<NavigatorButton> &buttons)
+{
+    m_extra->navigator()->setVisibleButtons(buttons);
 }
 
 void DBGrid::navigate(NavigatorButton button)
@@ -278,6 +276,7 @@ bool DBGrid::openDetail(int row)
     m_view->setSpan(modelRow, first, 1, columnCount());
     m_view->setIndexWidget(m_model->index(modelRow, first), panel);
     m_view->setRowHeight(modelRow, m_detailHeight);
+    m_view->setDetailPanel(panel, modelRow);
     m_indicator->viewport()->update();
     emit detailOpened(row);
     return true;
@@ -299,18 +298,18 @@ void DBGrid::takeDetailBack()
     auto *panel = qobject_cast<Internal::DetailPanel *>(m_detailPanel.data());
     if (!panel)
         return;
-    if (QWidget *content = panel->takeContent()) {
-        content->setParent(this);
-        content->hide();
-    }
+    panel->takeContent(this);
     m_detailPanel = nullptr;
+    m_view->setDetailPanel(nullptr, -1);
 }
 
 void DBGrid::setDetailHeight(int height)
 {
     m_detailHeight = qMax(40, height);
-    if (detailRow() >= 0)
+    if (detailRow() >= 0) {
         m_view->setRowHeight(detailRow() + 1, m_detailHeight);
+        m_view->setDetailPanel(m_detailPanel, detailRow() + 1);
+    }
 }
 
 } // namespace Grid

@@ -25,16 +25,14 @@ DetailPanel::DetailPanel(QWidget *content, QWidget *parent)
     layout->addWidget(m_grip);
 }
 
-QWidget *DetailPanel::takeContent()
+void DetailPanel::takeContent(QWidget *home)
 {
-    QWidget *content = m_content;
-    if (content) {
+    if (QWidget *content = m_content) {
         layout()->removeWidget(content);
         content->hide();
-        content->setParent(nullptr);
+        content->setParent(home);
     }
     m_content = nullptr;
-    return content;
 }
 
 bool DetailPanel::eventFilter(QObject *watched, QEvent *event)

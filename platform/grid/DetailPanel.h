@@ -6,14 +6,16 @@
 namespace Grid::Internal {
 
 // The container shown under a row: the grid's detail widget above a grip that changes the
-// panel's height. The detail widget stays the grid's: take it back before the panel goes.
+// panel's height. The detail widget stays the grid's: take it back before the panel goes
+// while the grid lives on; a grid that goes deletes it in place.
 class DetailPanel : public QWidget
 {
     Q_OBJECT
 
 public:
     DetailPanel(QWidget *content, QWidget *parent = nullptr);
-    QWidget *takeContent();
+    // Moves the content, hidden, to `home`.
+    void takeContent(QWidget *home);
 
 signals:
     void heightDragged(int height);

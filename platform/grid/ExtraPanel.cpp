@@ -1,10 +1,7 @@
 #include "ExtraPanel.h"
 
-#include "GridTexts.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 
 namespace Grid::Internal {
 
@@ -12,6 +9,7 @@ ExtraPanel::ExtraPanel(QWidget *parent)
     : QWidget(parent)
     , m_position(new QLabel(this))
     , m_aggregate(new QLabel(this))
+    , m_navigator(new DBNavigator(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 1, 4, 1);
@@ -19,34 +17,8 @@ ExtraPanel::ExtraPanel(QWidget *parent)
     const QString widest = QStringLiteral("000000 / 000000");
     m_position->setMinimumWidth(fontMetrics().horizontalAdvance(widest));
     layout->addWidget(m_position);
-    const struct
-    {
-        NavigatorButton button;
-        const char16_t *glyph;
-        QString hint;
-    } buttons[] = {
-        {NavigatorButton::First, u"|\u25C0", Texts::navFirst()},
-        {NavigatorButton::Prior, u"\u25C0", Texts::navPrior()},
-        {NavigatorButton::Next, u"\u25B6", Texts::navNext()},
-        {NavigatorButton::Last, u"\u25B6|", Texts::navLast()},
-        {NavigatorButton::Insert, u"+", Texts::navInsert()},
-        {NavigatorButton::Delete, u"\u2212", Texts::navDelete()},
-        {NavigatorButton::Edit, u"\u270E", Texts::navEdit()},
-        {NavigatorButton::Post, u"\u2713", Texts::navPost()},
-        {NavigatorButton::Cancel, u"\u2717", Texts::navCancel()},
-        {NavigatorButton::Refresh, u"\u21BB", Texts::navRefresh()},
-    };
-    for (const auto &entry : buttons) {
-        auto *button = new QToolButton(this);
-        button->setText(QString::fromUtf16(entry.glyph));
-        button->setToolTip(entry.hint);
-        button->setAutoRaise(true);
-        button->setMinimumWidth(26);
-        const NavigatorButton which = entry.button;
-        connect(button, &QToolButton::clicked, this, [this, which] { emit navigate(which); });
-        m_buttons.insert(int(which), button);
-        layout->addWidget(button);
-    }
+    layout->addWidget(m_navigator);
+    connect(m_navigator, &DBNavigator::clicked, this, &ExtraPanel::navigate);
     layout->addStretch(1);
     layout->addWidget(m_aggregate);
 }
@@ -69,12 +41,6 @@ void ExtraPanel::setAggregate(const QString &text)
 QString ExtraPanel::aggregate() const
 {
     return m_aggregate->text();
-}
-
-void ExtraPanel::setButtonEnabled(NavigatorButton button, bool enabled)
-{
-    if (QToolButton *b = m_buttons.value(int(button)))
-        b->setEnabled(enabled);
 }
 
 } // namespace Grid::Internal

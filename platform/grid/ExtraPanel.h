@@ -1,18 +1,12 @@
 #pragma once
 
-#include <QHash>
+#include "DBNavigator.h"
+
 #include <QWidget>
 
 class QLabel;
-class QToolButton;
 
-namespace Grid {
-
-enum class NavigatorButton {
-    First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh
-};
-
-namespace Internal {
+namespace Grid::Internal {
 
 // The bar under a DBGrid: record number and count, navigator buttons and the aggregate of
 // the selected cells.
@@ -27,8 +21,7 @@ public:
     QString position() const;
     void setAggregate(const QString &text);
     QString aggregate() const;
-    void setButtonEnabled(NavigatorButton button, bool enabled);
-    QToolButton *button(NavigatorButton button) const { return m_buttons.value(int(button)); }
+    DBNavigator *navigator() const { return m_navigator; }
 
 signals:
     void navigate(Grid::NavigatorButton button);
@@ -36,8 +29,7 @@ signals:
 private:
     QLabel *m_position;
     QLabel *m_aggregate;
-    QHash<int, QToolButton *> m_buttons;
+    DBNavigator *m_navigator;
 };
 
-} // namespace Internal
-} // namespace Grid
+} // namespace Grid::Internal

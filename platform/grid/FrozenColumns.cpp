@@ -10,8 +10,7 @@
 
 namespace Grid::Internal {
 
-FrozenColumns::FrozenColumns(GridView *view, GridHeader *header, GridDelegate *delegate,
-                             QObject *parent)
+FrozenColumns::FrozenColumns(GridView *view, GridHeader *header, QObject *parent)
     : QObject(parent)
     , m_view(view)
     , m_header(header)
@@ -21,7 +20,9 @@ FrozenColumns::FrozenColumns(GridView *view, GridHeader *header, GridDelegate *d
     m_frozen->setHorizontalHeader(m_frozenHeader);
     m_frozen->setModel(view->model());
     m_frozen->setSelectionModel(view->selectionModel());
+    auto *delegate = new GridDelegate(qobject_cast<const DataSetModel *>(view->model()), m_frozen);
     m_frozen->setItemDelegate(delegate);
+    connect(delegate, &GridDelegate::editButtonClicked, this, &FrozenColumns::editButtonClicked);
     m_frozen->setEditTriggers(view->editTriggers());
     m_frozen->verticalHeader()->hide();
     m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -45,6 +46,12 @@ FrozenColumns::FrozenColumns(GridView *view, GridHeader *header, GridDelegate *d
     connect(m_frozenHeader, &GridHeader::filterEdited, this, &FrozenColumns::filterEdited);
     connect(m_frozenHeader, &GridHeader::filterValueChosen, this, &FrozenColumns::filterEdited);
     connect(m_frozenHeader, &QHeaderView::sectionClicked, header, &QHeaderView::sectionClicked);
+    connect(m_frozen, &QAbstractItemView::doubleClicked, this, &FrozenColumns::doubleClicked);
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &FrozenColumns::followCurrent);
+    m_frozen->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_frozen, &QWidget::customContextMenuRequested, this,
+            &FrozenColumns::forwardContextMenu);
     view->viewport()->installEventFilter(this);
 }
 
@@ -85,6 +92,7 @@ void FrozenColumns::refresh()
         m_frozenHeader->resizeSection(logical, m_header->sectionSize(logical));
     }
     m_frozenHeader->setLevelCount(m_header->levelCount());
+    m_frozen->setEditTriggers(m_view->editTriggers());
     const auto *model = qobject_cast<const Grid::DataSetModel *>(m_view->model());
     if (model && model->detailRow() >= 0)
         m_frozen->setRowHeight(model->detailRow() + 1, m_view->rowHeight(model->detailRow() + 1));
@@ -114,6 +122,32 @@ void FrozenColumns::place()
         mask -= QRegion(0, row.top(), m_frozen->width(), row.height());
     }
     m_frozen->setMask(mask);
+}
+
+bool FrozenColumns::isFrozen(int logical) const
+{
+    return m_frozen && m_frozen->isVisible() && logical >= 0
+           && !m_frozenHeader->isSectionHidden(logical);
+}
+
+// Typing edits in the table that shows the current cell: the grid's own table keeps its
+// frozen cells under this one.
+void FrozenColumns::followCurrent(const QModelIndex &current)
+{
+    if (!m_frozen || !current.isValid())
+        return;
+    const bool frozen = isFrozen(current.column());
+    QAbstractItemView *from = frozen ? static_cast<QAbstractItemView *>(m_view) : m_frozen;
+    QAbstractItemView *to = frozen ? m_frozen : static_cast<QAbstractItemView *>(m_view);
+    if (from->hasFocus())
+        to->setFocus(Qt::OtherFocusReason);
+}
+
+// The grid's context menu, asked for at the same place of the grid's table.
+void FrozenColumns::forwardContextMenu(const QPoint &position)
+{
+    const QPoint global = m_frozen->viewport()->mapToGlobal(position);
+    emit m_view->customContextMenuRequested(m_view->viewport()->mapFromGlobal(global));
 }
 
 bool FrozenColumns::eventFilter(QObject *watched, QEvent *event)

@@ -43,6 +43,35 @@ void GridView::updateGeometries()
     m_inGeometries = false;
 }
 
+void GridView::setDetailPanel(QWidget *panel, int modelRow)
+{
+    m_detailPanel = panel;
+    m_detailRow = panel ? modelRow : -1;
+    placeDetailPanel();
+}
+
+void GridView::updateEditorGeometries()
+{
+    QTableView::updateEditorGeometries();
+    placeDetailPanel();
+}
+
+void GridView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0)
+        placeDetailPanel();
+}
+
+void GridView::placeDetailPanel()
+{
+    if (!m_detailPanel || m_detailRow < 0 || m_detailRow >= model()->rowCount())
+        return;
+    const int gridLine = showGrid() ? 1 : 0; // the line under the row stays drawn
+    m_detailPanel->setGeometry(0, rowViewportPosition(m_detailRow), viewport()->width(),
+                               rowHeight(m_detailRow) - gridLine);
+}
+
 void GridView::mousePressEvent(QMouseEvent *event)
 {
     m_dragReported = false;

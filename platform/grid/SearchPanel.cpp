@@ -69,4 +69,10 @@ void SearchPanel::setFilterOn(bool on)
     m_filter->setChecked(on);
 }
 
+void SearchPanel::focusText()
+{
+    m_edit->setFocus(Qt::ShortcutFocusReason);
+    m_edit->selectAll();
+}
+
 } // namespace Grid::Internal

@@ -19,6 +19,8 @@ public:
     void setText(const QString &text);
     bool isFilterOn() const;
     void setFilterOn(bool on);
+    // Puts the keyboard into the search text, all of it selected.
+    void focusText();
 
 signals:
     void textChanged(const QString &text);

@@ -4,6 +4,7 @@
 #include "CompoundFile.h"
 #include "ExportTable.h"
 #include "GridTexts.h"
+#include "SharedStringTable.h"
 
 #include "platform/db/Decimal.h"
 
@@ -15,17 +16,17 @@
 namespace Grid {
 
 using Internal::BiffStream;
+using Internal::SharedStringTable;
 
 namespace {
 
 enum Record : quint16 {
     Bof = 0x0809, Eof = 0x000A, CodePage = 0x0042, Window1 = 0x003D, Font = 0x0031,
     Format = 0x041E, Xf = 0x00E0, Style = 0x0293, BoundSheet = 0x0085, Dimensions = 0x0200,
-    Window2 = 0x023E, Label = 0x0204, Number = 0x0203, ColInfo = 0x007D
+    Window2 = 0x023E, LabelSst = 0x00FD, Number = 0x0203
 };
 
 constexpr int kRowsPerSheet = 65535; // one row of each sheet holds the titles
-constexpr int kMaxLabelChars = 4000; // a label record stays under the 8224-byte limit
 constexpr quint16 kDateFormat = 164;
 constexpr quint16 kCellXf = 15;
 constexpr quint16 kDateXf = 16;
@@ -83,7 +84,8 @@ QByteArray window1()
     return data;
 }
 
-void writeGlobals(BiffStream &out, int sheets, QList<qsizetype> &sheetOffsets)
+void writeGlobals(BiffStream &out, int sheets, const SharedStringTable &strings,
+                  QList<qsizetype> &sheetOffsets)
 {
     out.record(Bof, bof(0x0005));
     QByteArray codePage;
@@ -115,6 +117,7 @@ void writeGlobals(BiffStream &out, int sheets, QList<qsizetype> &sheetOffsets)
         sheetOffsets.append(out.size() + 4);
         out.record(BoundSheet, bound);
     }
+    strings.write(out);
     out.record(Eof, {});
 }
 
@@ -127,14 +130,26 @@ QByteArray cellHead(int row, int column, quint16 xfIndex)
     return data;
 }
 
-void writeLabel(BiffStream &out, int row, int column, const QString &text, quint16 xfIndex)
+// Sheets are written before the globals: they fill the shared strings the globals hold.
+struct SheetWriter
+{
+    BiffStream out;
+    SharedStringTable strings;
+
+    void label(int row, int column, const QString &text, quint16 xfIndex);
+    void number(int row, int column, double value, quint16 xfIndex);
+    void cell(int row, int column, const ExportTable::Cell &cell);
+    void sheet(const ExportTable &table, int firstRow, int rowCount);
+};
+
+void SheetWriter::label(int row, int column, const QString &text, quint16 xfIndex)
 {
     QByteArray data = cellHead(row, column, xfIndex);
-    BiffStream::addString16(data, text.left(kMaxLabelChars));
-    out.record(Label, data);
+    BiffStream::add32(data, strings.add(text));
+    out.record(LabelSst, data);
 }
 
-void writeNumber(BiffStream &out, int row, int column, double value, quint16 xfIndex)
+void SheetWriter::number(int row, int column, double value, quint16 xfIndex)
 {
     QByteArray data = cellHead(row, column, xfIndex);
     BiffStream::addDouble(data, value);
@@ -147,7 +162,7 @@ double decimalValue(const Db::Decimal &value)
 }
 
 // Writes one cell by its value's type; NULL leaves the cell empty.
-void writeCell(BiffStream &out, int row, int column, const ExportTable::Cell &cell)
+void SheetWriter::cell(int row, int column, const ExportTable::Cell &cell)
 {
     const QVariant &value = cell.value;
     if (!value.isValid() || value.isNull())
@@ -158,28 +173,28 @@ void writeCell(BiffStream &out, int row, int column, const ExportTable::Cell &ce
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::Double:
-        writeNumber(out, row, column, value.toDouble(), kCellXf);
+        number(row, column, value.toDouble(), kCellXf);
         return;
     case QMetaType::QDate:
-        writeNumber(out, row, column, double(excelEpoch.daysTo(value.toDate())), kDateXf);
+        number(row, column, double(excelEpoch.daysTo(value.toDate())), kDateXf);
         return;
     case QMetaType::QDateTime: {
         const QDateTime time = value.toDateTime();
         const double days = double(excelEpoch.daysTo(time.date()))
                             + time.time().msecsSinceStartOfDay() / 86400000.0;
-        writeNumber(out, row, column, days, kDateXf);
+        number(row, column, days, kDateXf);
         return;
     }
     default:
         break;
     }
     if (value.metaType() == QMetaType::fromType<Db::Decimal>())
-        writeNumber(out, row, column, decimalValue(value.value<Db::Decimal>()), kCellXf);
+        number(row, column, decimalValue(value.value<Db::Decimal>()), kCellXf);
     else
-        writeLabel(out, row, column, cell.text, kCellXf);
+        label(row, column, cell.text, kCellXf);
 }
 
-void writeSheet(BiffStream &out, const ExportTable &table, int firstRow, int rowCount)
+void SheetWriter::sheet(const ExportTable &table, int firstRow, int rowCount)
 {
     out.record(Bof, bof(0x0010));
     QByteArray dimensions;
@@ -194,11 +209,11 @@ void writeSheet(BiffStream &out, const ExportTable &table, int firstRow, int row
         BiffStream::add16(window, value);
     out.record(Window2, window);
     for (int column = 0; column < table.titles.size(); ++column)
-        writeLabel(out, 0, column, table.titles[column], kTitleXf);
+        label(0, column, table.titles[column], kTitleXf);
     for (int row = 0; row < rowCount; ++row) {
         const auto &cells = table.rows[firstRow + row];
         for (int column = 0; column < cells.size(); ++column)
-            writeCell(out, row + 1, column, cells[column]);
+            cell(row + 1, column, cells[column]);
     }
     out.record(Eof, {});
 }
@@ -209,14 +224,19 @@ QByteArray writeXls(const ExportTable &table)
 {
     const int rows = int(table.rows.size());
     const int sheets = qMax(1, (rows + kRowsPerSheet - 1) / kRowsPerSheet);
+    SheetWriter sheetWriter;
+    QList<qsizetype> sheetStarts;
+    for (int sheet = 0; sheet < sheets; ++sheet) {
+        sheetStarts.append(sheetWriter.out.size());
+        const int first = sheet * kRowsPerSheet;
+        sheetWriter.sheet(table, first, qMin(kRowsPerSheet, rows - first));
+    }
     BiffStream out;
     QList<qsizetype> sheetOffsets;
-    writeGlobals(out, sheets, sheetOffsets);
-    for (int sheet = 0; sheet < sheets; ++sheet) {
-        out.patch32(sheetOffsets[sheet], quint32(out.size()));
-        const int first = sheet * kRowsPerSheet;
-        writeSheet(out, table, first, qMin(kRowsPerSheet, rows - first));
-    }
+    writeGlobals(out, sheets, sheetWriter.strings, sheetOffsets);
+    for (int sheet = 0; sheet < sheets; ++sheet)
+        out.patch32(sheetOffsets[sheet], quint32(out.size() + sheetStarts[sheet]));
+    out.append(sheetWriter.out);
     return Internal::writeCompoundFile(QStringLiteral("Workbook"), out.data());
 }
 

@@ -1,4 +1,4 @@
-#include "TestDatabase.h"
+#include "RegisterTestBase.h"
 #include "TestRegister.h"
 #include "../app/ModalDriver.h"
 
@@ -7,19 +7,18 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGrid.h"
-#include "platform/ui/ColumnColors.h"
 #include "platform/ui/SettingsStore.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSettings>
 #include <QTableView>
 #include <QtTest>
 
 // The register window base on a real database: opening datasets with their role conditions,
 // the grids' settings and layouts, the question before a detail panel, cloning.
-class tst_ChildForm : public QObject
+class tst_ChildForm : public RegisterTestBase
 {
     Q_OBJECT
 
@@ -34,30 +33,22 @@ private slots:
     void detailQuestion();
     void cloneRecord_data();
     void cloneRecord();
+    void documentGrid_data();
+    void documentGrid();
 
 private:
     static void answer(QMessageBox::StandardButton button);
-
-    QTemporaryDir m_home;
-    TestDatabase m_test;
-    std::unique_ptr<Db::Database> m_database;
-    std::unique_ptr<Db::Transaction> m_transaction;
 };
 
 void tst_ChildForm::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
-    Ui::ColumnColors::initialise();
-    QVERIFY(m_test.isValid());
-    m_database = m_test.connect();
-    for (const char *sql : {"insert into decision (id, name, effect) values (1, 'Прием', 1)",
-                            "insert into decision (id, name, effect) values (2, 'Исключение', 2)",
-                            "insert into decision (id, name, effect) values (3, 'Переход', 3)",
-                            "create role BUH", "grant BUH to IVANOV", "grant BUH to SYSDBA",
-                            "grant all on decision to BUH", "grant all on pkind to BUH"})
-        m_database->queryValue(QString::fromUtf8(sql));
-    m_transaction = std::make_unique<Db::Transaction>(*m_database);
+    const QString failure = prepare({
+        "insert into decision (id, name, effect) values (1, 'Прием', 1)",
+        "insert into decision (id, name, effect) values (2, 'Исключение', 2)",
+        "insert into decision (id, name, effect) values (3, 'Переход', 3)",
+        "create role BUH", "grant BUH to IVANOV", "grant BUH to SYSDBA",
+        "grant all on decision to BUH", "grant all on pkind to BUH"});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void tst_ChildForm::answer(QMessageBox::StandardButton button)
@@ -211,6 +202,53 @@ void tst_ChildForm::cloneRecord()
     if (!clearKeys)
         QCOMPARE(decisions->value(QStringLiteral("ID")).toInt(), 1);
     decisions->cancel();
+}
+
+void tst_ChildForm::documentGrid_data()
+{
+    QTest::addColumn<bool>("helpFolder");
+    QTest::newRow("picture beside the help pages") << true;
+    QTest::newRow("no help folder: a message, nothing copied") << false;
+}
+
+// Every column is described, hidden ones too, in the order on screen; a group line comes
+// before the first column of its group, required fields carry two asterisks.
+void tst_ChildForm::documentGrid()
+{
+    QFETCH(bool, helpFolder);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("work")));
+    if (helpFolder)
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("help")));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("work"))));
+    QApplication::clipboard()->setText(QStringLiteral("прежнее"));
+    TfrmTestRegister window(*m_database, *m_transaction);
+    Grid::DBGrid *grid = window.DBGridEh1;
+    grid->moveColumn(2, 0);
+    grid->setColumnVisible(1, false);
+    QTimer::singleShot(0, window.gridPopupMenu(), &QMenu::close);
+    window.popupGridMenu(grid, QPoint(10, 10));
+    QString message;
+    whenModal<QMessageBox>(qApp, [&message](QMessageBox *box) {
+        message = box->text();
+        box->accept();
+    });
+    window.documentExecute();
+    QDir::setCurrent(before);
+    const QString picture = dir.filePath(QStringLiteral("help/DBGridEh1.png"));
+    QCOMPARE(QFileInfo::exists(picture), helpFolder);
+    if (!helpFolder) {
+        QVERIFY(message.startsWith(QStringLiteral("Не удалось записать рисунок сетки")));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("прежнее"));
+        return;
+    }
+    QCOMPARE(message, QStringLiteral("Описания полей скопированы в буфер обмена"));
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("#DBGridEh1\r\r![DBGridEh1](DBGridEh1.png)\r\r"
+                            "- **Действие** - \r"
+                            "+ *Решение*\r\t- **код** - \r"
+                            "\t- *текст* - что решено\r"));
 }
 
 QTEST_MAIN(tst_ChildForm)

@@ -1,21 +1,25 @@
-#include "TestDatabase.h"
+#include "RegisterTestBase.h"
 #include "TestRegister.h"
+#include "../app/ModalDriver.h"
 
 #include "framework/TnxDBGridEhCenter.h"
+#include "framework/Calculator.h"
+#include "framework/CalculatorEdit.h"
 #include "framework/TnxEditDialog.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGrid.h"
-#include "platform/ui/ColumnColors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
-#include <QSettings>
+#include <QMessageBox>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QtTest>
@@ -23,7 +27,7 @@
 using Framework::TnxDBGridEhCenter;
 
 // The grid command menu built from the grid's state, its commands, and the record dialog.
-class tst_GridCommands : public QObject
+class tst_GridCommands : public RegisterTestBase
 {
     Q_OBJECT
 
@@ -37,29 +41,26 @@ private slots:
     void exportNameAndExtension_data();
     void exportNameAndExtension();
     void editDialogTabsAndLabels();
+    void editDialogNavigator();
+    void calculator_data();
+    void calculator();
+    void editDialogNumbers();
 
 private:
     static QStringList captions(const QMenu *menu);
     static QAction *item(const QMenu *menu, const QString &caption);
-
-    QTemporaryDir m_home;
-    TestDatabase m_test;
-    std::unique_ptr<Db::Database> m_database;
-    std::unique_ptr<Db::Transaction> m_transaction;
 };
 
 void tst_GridCommands::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
-    Ui::ColumnColors::initialise();
-    QVERIFY(m_test.isValid());
-    m_database = m_test.connect();
-    for (const char *sql : {"insert into decision (id, name, effect) values (1, 'Прием', 1)",
-                            "insert into decision (id, name, effect) values (2, 'Исключение', 2)",
-                            "insert into decision (id, name, effect) values (3, 'Переход', 3)"})
-        m_database->queryValue(QString::fromUtf8(sql));
-    m_transaction = std::make_unique<Db::Transaction>(*m_database);
+    const QString failure = prepare({
+        "insert into decision (id, name, effect) values (1, 'Прием', 1)",
+        "insert into decision (id, name, effect) values (2, 'Исключение', 2)",
+        "insert into decision (id, name, effect) values (3, 'Переход', 3)",
+        "create table T_MONEY (ID integer not null primary key, SUMMA numeric(15, 2), "
+            "RATE double precision, AT_TIME time, AT_DATE date, CNT integer)",
+        "insert into T_MONEY (ID, SUMMA, RATE) values (1, 100.25, 0.5)"});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 QStringList tst_GridCommands::captions(const QMenu *menu)
@@ -266,6 +267,173 @@ void tst_GridCommands::editDialogTabsAndLabels()
     grid->setColumnVisible(0, false); // a hidden column gets no editor
     Framework::TnxEditDialog narrower(grid);
     QCOMPARE(narrower.pageControl()->widget(1)->findChildren<QLabel *>().size(), 1);
+}
+
+// The navigator of the dialog moves the grid's record and offers only what the record's
+// state allows.
+void tst_GridCommands::editDialogNavigator()
+{
+    TfrmTestRegister window(*m_database, *m_transaction);
+    Db::DataSet *decisions = window.fdsDecision;
+    decisions->first();
+    Framework::TnxEditDialog dialog(window.DBGridEh1);
+    Grid::DBNavigator *navigator = dialog.navigator();
+    QCOMPARE(navigator->objectName(), QStringLiteral("DBNavigator1"));
+    auto states = [navigator] {
+        QStringList result;
+        for (QToolButton *button : navigator->findChildren<QToolButton *>())
+            result.append(button->toolTip() + (button->isEnabled() ? "" : " (disabled)"));
+        return result;
+    };
+    QCOMPARE(states(), QStringList({"Первая запись (disabled)", "Предыдущая запись (disabled)",
+                                    "Следующая запись", "Последняя запись", "Добавить запись",
+                                    "Удалить запись", "Изменить запись",
+                                    "Сохранить изменения (disabled)",
+                                    "Отменить изменения (disabled)", "Перечитать данные"}));
+    navigator->button(Grid::NavigatorButton::Last)->click();
+    QCOMPARE(decisions->value(QStringLiteral("ID")).toInt(), 3);
+    QVERIFY(!navigator->button(Grid::NavigatorButton::Next)->isEnabled());
+    QVERIFY(navigator->button(Grid::NavigatorButton::Prior)->isEnabled());
+    navigator->button(Grid::NavigatorButton::Edit)->click();
+    QCOMPARE(decisions->state(), Db::DataSetState::Edit);
+    QVERIFY(navigator->button(Grid::NavigatorButton::Post)->isEnabled());
+    QVERIFY(!navigator->button(Grid::NavigatorButton::Edit)->isEnabled());
+    navigator->button(Grid::NavigatorButton::Cancel)->click();
+    QCOMPARE(decisions->state(), Db::DataSetState::Browse);
+}
+
+void tst_GridCommands::calculator_data()
+{
+    QTest::addColumn<QString>("keys"); // digits , + - * / = C, < backspace, ~ sign
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("cents add up exactly") << "0,1+0,2=" << "0,3";
+    QTest::newRow("one step after the other") << "2+3*4=" << "20";
+    QTest::newRow("money times a count") << "1234,56*3=" << "3703,68";
+    QTest::newRow("below zero") << "5-7,25=" << "-2,25";
+    QTest::newRow("nine fraction digits, rounded") << "2/3=" << "0,666666667";
+    QTest::newRow("another operation replaces the last") << "8+-2=" << "6";
+    QTest::newRow("backspace and sign") << "123<<4~=" << "-14";
+    QTest::newRow("at most eighteen digits") << "12345678901234567890" << "123456789012345678";
+    QTest::newRow("division by zero") << "1/0=" << "Деление на ноль";
+    QTest::newRow("too large") << "999999999999999999*10=" << "Слишком большое число";
+    QTest::newRow("clear after a failure") << "1/0=C7" << "7";
+}
+
+void tst_GridCommands::calculator()
+{
+    QFETCH(QString, keys);
+    Framework::Calculator calculator;
+    using Operation = Framework::Calculator::Operation;
+    for (const QChar key : keys) {
+        switch (key.unicode()) {
+        case ',': calculator.comma(); break;
+        case '+': calculator.operation(Operation::Add); break;
+        case '-': calculator.operation(Operation::Subtract); break;
+        case '*': calculator.operation(Operation::Multiply); break;
+        case '/': calculator.operation(Operation::Divide); break;
+        case '=': calculator.equals(); break;
+        case 'C': calculator.clear(); break;
+        case '<': calculator.backspace(); break;
+        case '~': calculator.negate(); break;
+        default: calculator.digit(key.digitValue()); break;
+        }
+    }
+    QTEST(calculator.display(), "shown");
+}
+
+// Exact numbers and floats get a calculator under their editor's button; what is half typed
+// waits, and a text the field refuses is shown once and kept as typed.
+void tst_GridCommands::editDialogNumbers()
+{
+    Db::DataSet money(*m_database, *m_transaction);
+    money.setSelectSql(QStringLiteral("select * from T_MONEY"));
+    money.setUpdateTable(QStringLiteral("T_MONEY"));
+    money.setKeyFields(QStringLiteral("ID"));
+    money.setAutoCommit(true);
+    money.open();
+    Grid::DBGrid grid;
+    grid.setDataSet(&money);
+    QList<Grid::Column> columns;
+    for (const char *field : {"SUMMA", "RATE", "AT_TIME", "AT_DATE", "CNT"})
+        columns.append(Grid::Column(QString::fromLatin1(field)));
+    grid.setColumns(columns);
+    Framework::TnxEditDialog dialog(&grid);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QList<Framework::CalculatorEdit *> numbers =
+        dialog.findChildren<Framework::CalculatorEdit *>();
+    QCOMPARE(numbers.size(), 2);
+    QCOMPARE(numbers.at(0)->toolTip(), QStringLiteral("TBCDField"));
+    QCOMPARE(numbers.at(1)->toolTip(), QStringLiteral("TFloatField"));
+    Framework::CalculatorEdit *summa = numbers.at(0);
+    QCOMPARE(summa->lineEdit()->text(), QStringLiteral("100,25"));
+
+    summa->button()->click();
+    QPointer<QWidget> popup = summa->calculator();
+    QVERIFY(popup && popup->isVisible());
+    QCOMPARE(popup->findChild<QLineEdit *>()->text(), QStringLiteral("100,25"));
+    QTest::keyClicks(popup, QStringLiteral("/3+0,1+0,2"));
+    QTest::keyClick(popup, Qt::Key_Enter);
+    QVERIFY(popup->isHidden());
+    QCOMPARE(summa->lineEdit()->text(), QStringLiteral("33,72"));
+    QCOMPARE(money.value(QStringLiteral("SUMMA")).value<Db::Decimal>(), Db::Decimal(3372, 2));
+    QCOMPARE(money.state(), Db::DataSetState::Edit);
+
+    // every message box is answered and noted
+    QStringList messages;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, this, [&messages] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            messages.append(box->text());
+            box->accept();
+        }
+    });
+    answering.start(0);
+    // half typed: no message, kept, the record in edit state
+    QLineEdit *time = dialog.findChildren<QLineEdit *>().at(3);
+    QVERIFY(!qobject_cast<Framework::CalculatorEdit *>(time->parentWidget()));
+    QVERIFY(!qobject_cast<QAbstractSpinBox *>(time->parentWidget()));
+    time->setFocus();
+    QTest::keyClicks(time, QStringLiteral("12:3"));
+    QCOMPARE(time->text(), QStringLiteral("12:3"));
+    QTest::keyClicks(summa->lineEdit(), QStringLiteral("x"));
+    QCOMPARE(summa->lineEdit()->text(), QStringLiteral("33,72x"));
+    QVERIFY(messages.isEmpty());
+    QVERIFY(!dialog.applyChanges());
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(!messages.first().isEmpty());
+    QCOMPARE(summa->lineEdit()->text(), QStringLiteral("33,72x"));
+    QCOMPARE(money.state(), Db::DataSetState::Edit);
+    summa->lineEdit()->setFocus();
+    QTest::keyClick(summa->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClick(time, Qt::Key_0);
+    QVERIFY(dialog.applyChanges());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(m_database->queryValue(QStringLiteral("select cast(summa * 100 as integer) || ' ' "
+                                                   "|| at_time from T_MONEY where id = 1")),
+             QVariant(QStringLiteral("3372 12:30:00.0000")));
+
+    // NULL shows empty in the date and number editors, and the empty value stores NULL again
+    auto *date = dialog.findChild<QDateEdit *>();
+    auto *count = dialog.findChild<QSpinBox *>();
+    QCOMPARE(date->text().trimmed(), QString());
+    QCOMPARE(count->text().trimmed(), QString());
+    date->setDate(QDate(2024, 5, 1));
+    count->setValue(7);
+    QCOMPARE(money.value(QStringLiteral("AT_DATE")).toDate(), QDate(2024, 5, 1));
+    QCOMPARE(money.value(QStringLiteral("CNT")).toInt(), 7);
+    count->setValue(count->minimum());
+    QVERIFY(money.value(QStringLiteral("CNT")).isNull());
+    // Ctrl+S posts and keeps the dialog open
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(count, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(money.state(), Db::DataSetState::Browse);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(m_database->queryValue(QStringLiteral("select at_date || ' ' || coalesce(cnt, -1) "
+                                                   "from T_MONEY where id = 1")),
+             QVariant(QStringLiteral("2024-05-01 -1")));
+    QVERIFY(messages.size() == 1);
 }
 
 QTEST_MAIN(tst_GridCommands)

@@ -1,4 +1,4 @@
-#include "TestDatabase.h"
+#include "../framework/RegisterTestBase.h"
 
 #include "registers/RegisterWindows.h"
 #include "registers/TfrmDicEditor.h"
@@ -10,15 +10,15 @@
 #include "platform/grid/ColumnTitle.h"
 #include "platform/grid/DBGrid.h"
 #include "platform/grid/DataSetModel.h"
-#include "platform/ui/ColumnColors.h"
 
-#include <QSettings>
+#include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace Registers;
 
 // The protocols window and the dictionary editor on a real database.
-class tst_Registers : public QObject
+class tst_Registers : public RegisterTestBase
 {
     Q_OBJECT
 
@@ -26,52 +26,38 @@ private slots:
     void initTestCase();
     void registration();
     void protocolsAndDecisions();
+    void closingWithADecisionPanelOpen_data();
+    void closingWithADecisionPanelOpen();
     void dictionaryList();
+    void dictionarySearch();
     void twoColumnKey();
     void keyAssignedByTheDatabase();
 
 private:
     static QStringList titles(const Grid::DBGrid *grid);
     static bool choose(TfrmDicEditor &editor, const QString &table);
-
-    QTemporaryDir m_home;
-    TestDatabase m_test;
-    std::unique_ptr<Db::Database> m_database;
-    std::unique_ptr<Db::Transaction> m_transaction;
 };
 
 void tst_Registers::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
-    Ui::ColumnColors::initialise();
-    QVERIFY(m_test.isValid());
-    m_database = m_test.connect();
-    for (const char *sql : {
-             "insert into subject (id, name) values (77, 'Москва')",
-             "insert into decision (id, name, effect) values (1, 'Прием', 1)",
-             "insert into pkind (id, name) values (1, 'Совет')",
-             "insert into pkind (id, name) values (2, 'Правление')",
-             "insert into protocol (id, date_, business, kind) values (1, '2020-01-10', 'С', 1)",
-             "insert into protocol (id, date_, business, kind) values (7, '2023-03-01', 'С', 2)",
-             "insert into chv (vv, odo, virda, amount) values (100, 200, 'С', 5000)",
-             "insert into chv (vv, odo, virda, amount) values (100, 300, 'С', 6000)",
-             "create table NOT_A_DIC (ID integer not null primary key)",
-             "create table T_AUTO (ID integer not null primary key, NAME varchar(20))",
-             "create generator GEN_T_AUTO",
-             "create trigger T_AUTO_BI for T_AUTO before insert as begin "
-             "if (new.ID is null) then new.ID = gen_id(GEN_T_AUTO, 10); end",
-             "comment on table T_AUTO is 'Автономера (словарь)'"}) {
-        try {
-            m_database->queryValue(QString::fromUtf8(sql));
-        } catch (const Db::Error &error) {
-            QFAIL(qPrintable(error.userText()));
-        }
-    }
-    m_database->queryValue(QStringLiteral(
+    const QString failure = prepare({
+        "insert into subject (id, name) values (77, 'Москва')",
+        "insert into decision (id, name, effect) values (1, 'Прием', 1)",
+        "insert into pkind (id, name) values (1, 'Совет')",
+        "insert into pkind (id, name) values (2, 'Правление')",
+        "insert into protocol (id, date_, business, kind) values (1, '2020-01-10', 'С', 1)",
+        "insert into protocol (id, date_, business, kind) values (7, '2023-03-01', 'С', 2)",
+        "insert into chv (vv, odo, virda, amount) values (100, 200, 'С', 5000)",
+        "insert into chv (vv, odo, virda, amount) values (100, 300, 'С', 6000)",
+        "create table NOT_A_DIC (ID integer not null primary key)",
+        "create table T_AUTO (ID integer not null primary key, NAME varchar(20))",
+        "create generator GEN_T_AUTO",
+        "create trigger T_AUTO_BI for T_AUTO before insert as begin "
+            "if (new.ID is null) then new.ID = gen_id(GEN_T_AUTO, 10); end",
+        "comment on table T_AUTO is 'Автономера (словарь)'",
         "insert into firm (id, opf, name, shortname, inn, ogrn, city, subjectid) values "
-        "(4, 'ООО', 'Ёлка', 'Ёлка', '7700000004', '1027700000004', 'Москва', 77)"));
-    m_transaction = std::make_unique<Db::Transaction>(*m_database);
+            "(4, 'ООО', 'Ёлка', 'Ёлка', '7700000004', '1027700000004', 'Москва', 77)"});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 QStringList tst_Registers::titles(const Grid::DBGrid *grid)
@@ -128,6 +114,45 @@ void tst_Registers::protocolsAndDecisions()
     protocols->cancel();
 }
 
+void tst_Registers::closingWithADecisionPanelOpen_data()
+{
+    QTest::addColumn<bool>("byClose");
+    QTest::newRow("closed by the user") << true;
+    QTest::newRow("deleted with the main window") << false;
+}
+
+// The decisions grid lives in the protocols grid's detail panel; the window goes with the
+// panel open, the inner grid focused and its record being edited.
+void tst_Registers::closingWithADecisionPanelOpen()
+{
+    QFETCH(bool, byClose);
+    m_database->queryValue(QStringLiteral(
+        "update or insert into p_i (id, date_, business, kind, firm_id, decision_id) "
+        "values (7, '2023-03-01', 'С', 2, 4, 1) matching (id, date_, business, kind, firm_id)"));
+    auto *window = new TfrmProtocol(*m_database, *m_transaction);
+    QPointer<TfrmProtocol> alive(window);
+    QPointer<Grid::DBGrid> inner(window->DBGridEh2);
+    window->resize(900, 600);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(window->DBGridEh1->openDetail(window->fdsProtocol->currentRow()));
+    QCoreApplication::processEvents();
+    QVERIFY(inner->isVisible());
+    QVERIFY(window->DBGridEh1->isAncestorOf(inner));
+    inner->setFocus();
+    window->pFIBDataSet1->setValue(QStringLiteral("COMMENT"), QStringLiteral("не записано"));
+    QCOMPARE(window->pFIBDataSet1->state(), Db::DataSetState::Edit);
+    if (byClose) {
+        QVERIFY(window->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } else {
+        delete window;
+    }
+    QVERIFY(!alive);
+    QVERIFY(!inner);
+    QCoreApplication::processEvents();
+}
+
 bool tst_Registers::choose(TfrmDicEditor &editor, const QString &table)
 {
     return editor.fdsDicList->locate({QStringLiteral("NAME")}, {table});
@@ -153,6 +178,43 @@ void tst_Registers::dictionaryList()
     QCOMPARE(editor.fdsDic->updateTable(), QStringLiteral("PKIND"));
     QCOMPARE(editor.fdsDic->keyFields(), QStringList({"ID"}));
     QCOMPARE(titles(editor.DBGridEh2), QStringList({"ID", "NAME"}));
+}
+
+// The values are searched as the user types after Ctrl+F; the list moves only.
+void tst_Registers::dictionarySearch()
+{
+    TfrmDicEditor editor(*m_database, *m_transaction);
+    editor.resize(900, 500);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(choose(editor, QStringLiteral("PKIND")));
+    Grid::DBGrid *values = editor.DBGridEh2;
+    QCOMPARE(editor.fdsDic->value(QStringLiteral("NAME")), QVariant(QStringLiteral("Совет")));
+    values->view()->setFocus();
+    values->view()->setCurrentIndex(values->model()->index(0, values->columnIndex("NAME")));
+    QTest::keyClick(values->view(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(values->isSearchPanelVisible());
+    QWidget *typing = QApplication::focusWidget();
+    QVERIFY(typing && values->isAncestorOf(typing) && !values->view()->isAncestorOf(typing));
+    auto type = [typing](const QString &text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, typing, Qt::Key_unknown, QString(c), {});
+    };
+    type(QStringLiteral("сов"));
+    QCOMPARE(editor.fdsDic->value(QStringLiteral("NAME")), QVariant(QStringLiteral("Совет")));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(typing, Qt::Key_Backspace);
+    type(QStringLiteral("прав"));
+    QCOMPARE(editor.fdsDic->value(QStringLiteral("NAME")),
+             QVariant(QStringLiteral("Правление")));
+
+    QStringList listButtons;
+    for (QToolButton *button : editor.DBGridEh1->findChildren<QToolButton *>()) {
+        if (button->isVisibleTo(editor.DBGridEh1) && !button->toolTip().isEmpty())
+            listButtons.append(button->toolTip());
+    }
+    QCOMPARE(listButtons, QStringList({"Первая запись", "Предыдущая запись", "Следующая запись",
+                                       "Последняя запись"}));
 }
 
 void tst_Registers::twoColumnKey()

@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "XlsReader.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Decimal.h"
@@ -8,12 +9,14 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QProcess>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace Grid;
@@ -36,7 +39,11 @@ private slots:
     void searchPanel();
     void footerSumsExactly();
     void columnLayoutRoundTrip();
+    void frozenColumnsStayInPlace();
     void detailPanelAsksFirst();
+    void detailPanelSpansTheView_data();
+    void detailPanelSpansTheView();
+    void closingWithTheDetailOpen_data();
     void closingWithTheDetailOpen();
     void rowsHaveFixedHeight();
     void exportsReadBack_data();
@@ -325,21 +332,96 @@ void tst_DBGrid::columnLayoutRoundTrip()
     QVERIFY(!other.isColumnVisible(col("FIRM_ID")));
 }
 
+// The first visible columns stay where they are while the rest scroll sideways under them,
+// also after a stored layout puts other columns first; a double click on them is the
+// grid's double click.
+void tst_DBGrid::frozenColumnsStayInPlace()
+{
+    QTableView *view = m_grid->view();
+    m_grid->resize(420, 300);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    auto frozenStrip = [&] {
+        QCoreApplication::processEvents();
+        int width = view->viewport()->x();
+        for (const int column : m_grid->visibleColumnOrder().mid(0, 2))
+            width += m_grid->columnWidth(column);
+        return view->grab(QRect(0, 0, width, view->height() - 20)).toImage();
+    };
+    auto scrolledFully = [&](bool right) {
+        QScrollBar *bar = view->horizontalScrollBar();
+        bar->setValue(right ? bar->maximum() : 0);
+        return frozenStrip();
+    };
+    QVERIFY(view->horizontalScrollBar()->maximum() > 100);
+    const QImage plain = scrolledFully(false);
+    QVERIFY(scrolledFully(true) != plain); // nothing frozen: everything scrolls
+
+    m_grid->setFrozenColumnCount(2);
+    const QImage frozen = scrolledFully(false);
+    QCOMPARE(scrolledFully(true), frozen);
+
+    m_grid->moveColumn(col("COST"), 0);
+    const QString layout = m_grid->saveColumnLayout();
+    m_grid->moveColumn(col("COST"), 4);
+    m_grid->restoreColumnLayout(layout);
+    QCOMPARE(m_grid->frozenColumnCount(), 2);
+    QCOMPARE(m_grid->visibleColumnOrder().first(), col("COST"));
+    const QImage costFirst = scrolledFully(false);
+    QVERIFY(costFirst != frozen);
+    QCOMPARE(scrolledFully(true), costFirst);
+
+    QSignalSpy doubleClicks(m_grid.get(), &DBGrid::cellDoubleClicked);
+    const QRect cell = view->visualRect(m_grid->model()->index(2, col("COST")));
+    const QPoint inView = view->viewport()->mapTo(view, cell.center());
+    const QPoint shownAt(view->viewport()->x() + m_grid->columnWidth(col("COST")) / 2,
+                         inView.y());
+    QWidget *target = view->childAt(shownAt);
+    QVERIFY(target);
+    // what a double click sends: a click, then the double click
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(view, shownAt));
+    QTest::mouseDClick(target, Qt::LeftButton, {}, target->mapFrom(view, shownAt));
+    QCOMPARE(doubleClicks.count(), 1);
+    QCOMPARE(doubleClicks.first().at(0).toInt(), 2);
+    QCOMPARE(doubleClicks.first().at(1).toInt(), col("COST"));
+}
+
+void tst_DBGrid::closingWithTheDetailOpen_data()
+{
+    QTest::addColumn<bool>("inWindow");
+    QTest::newRow("grid alone") << false;
+    QTest::newRow("in a window, the detail focused") << true;
+}
+
 // A window closed while a row's detail panel is open takes the grid and its detail widget
 // with it.
 void tst_DBGrid::closingWithTheDetailOpen()
 {
-    auto *detail = new QLabel("Подробности");
-    QPointer<QLabel> kept(detail);
+    QFETCH(bool, inWindow);
+    auto *detail = new QLineEdit("Подробности");
+    QPointer<QLineEdit> kept(detail);
+    std::unique_ptr<QWidget> window;
+    if (inWindow) {
+        window = std::make_unique<QWidget>();
+        (new QVBoxLayout(window.get()))->addWidget(m_grid.get());
+    }
+    QWidget *shown = inWindow ? window.get() : m_grid.get();
     m_grid->setDetailPanelEnabled(true);
     m_grid->setDetailWidget(detail);
-    m_grid->show();
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
     QVERIFY(m_grid->openDetail(1));
     QCoreApplication::processEvents();
+    detail->setFocus();
     // a window's datasets may go before its grids
     m_pays.reset();
     QCoreApplication::processEvents();
-    m_grid.reset();
+    if (inWindow) {
+        (void)m_grid.release(); // the window's child now
+        window.reset();
+    } else {
+        m_grid.reset();
+    }
     QVERIFY(!kept);
 }
 
@@ -380,6 +462,40 @@ void tst_DBGrid::detailPanelAsksFirst()
     QCoreApplication::processEvents();
     QVERIFY(kept);
     QCOMPARE(m_grid->model()->rowCount(), 5);
+}
+
+void tst_DBGrid::detailPanelSpansTheView_data()
+{
+    QTest::addColumn<int>("gridWidth");
+    QTest::newRow("columns wider than the grid") << 380;
+    QTest::newRow("columns narrower than the grid") << 1400;
+}
+
+// The panel under a row takes the whole visible width and stays there while the rows
+// scroll sideways.
+void tst_DBGrid::detailPanelSpansTheView()
+{
+    QFETCH(int, gridWidth);
+    auto *detail = new QLabel("Подробности");
+    m_grid->setDetailPanelEnabled(true);
+    m_grid->setDetailWidget(detail);
+    m_grid->resize(gridWidth, 400);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    QVERIFY(m_grid->openDetail(1));
+    QCoreApplication::processEvents();
+    QWidget *viewport = m_grid->view()->viewport();
+    QWidget *panel = detail->parentWidget();
+    QVERIFY(panel && panel != m_grid.get());
+    const QRect row = m_grid->view()->visualRect(m_grid->model()->index(2, 0));
+    QCOMPARE(panel->geometry(), QRect(0, row.top(), viewport->width(), row.height()));
+    QScrollBar *bar = m_grid->view()->horizontalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    QCOMPARE(panel->geometry(), QRect(0, row.top(), viewport->width(), row.height()));
+    m_grid->resize(gridWidth + 100, 400);
+    QCoreApplication::processEvents();
+    QCOMPARE(panel->width(), viewport->width());
 }
 
 void tst_DBGrid::rowsHaveFixedHeight()
@@ -543,44 +659,32 @@ void tst_DBGrid::exportsReadBack()
 
 void tst_DBGrid::xlsReadByAnotherReader()
 {
+    // a memo longer than one record of the file takes several
+    QString longText;
+    for (int i = 0; i < 10000; ++i)
+        longText += QChar(u'а' + i % 32);
+    m_pays->setCurrentRow(2);
+    m_pays->setValue("DESCR", longText);
+    m_pays->post();
     QTemporaryDir dir;
     const QString path = dir.filePath("grid.xls");
     m_grid->exportToFile(path, ExportFormat::Xls);
-    const char script[] =
-        "import json, sys, xlrd\n"
-        "book = xlrd.open_workbook(sys.argv[1])\n"
-        "sheet = book.sheet_by_index(0)\n"
-        "rows = []\n"
-        "for r in range(sheet.nrows):\n"
-        "    row = []\n"
-        "    for c in range(sheet.ncols):\n"
-        "        cell = sheet.cell(r, c)\n"
-        "        if cell.ctype == xlrd.XL_CELL_DATE:\n"
-        "            y, m, d = xlrd.xldate_as_tuple(cell.value, book.datemode)[:3]\n"
-        "            row.append('date:%02d.%02d.%04d' % (d, m, y))\n"
-        "        elif cell.ctype == xlrd.XL_CELL_NUMBER:\n"
-        "            row.append('number:%.2f' % cell.value)\n"
-        "        else:\n"
-        "            row.append('text:' + str(cell.value))\n"
-        "    rows.append(row)\n"
-        "print(json.dumps({'sheets': book.sheet_names(), 'rows': rows}, ensure_ascii=False))\n";
-    QProcess python;
-    python.start("/usr/bin/python3", {"-c", script, path});
-    QVERIFY(python.waitForFinished(60000));
-    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
-    const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-    QCOMPARE(result["sheets"].toArray().at(0).toString(), QString("Лист1"));
-    const QJsonArray rows = result["rows"].toArray();
+    const XlsBook book = readXls(path);
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    QCOMPARE(book.sheets, QStringList{"Лист1"});
+    const QList<QStringList> &rows = book.rows.at(0);
     QCOMPARE(rows.size(), 6);
-    auto cell = [&](int r, int c) { return rows.at(r).toArray().at(c).toString(); };
-    QCOMPARE(cell(0, 2), QString("text:Платёж, Дата"));
-    QCOMPARE(cell(1, 0), QString("number:1.00"));
-    QCOMPARE(cell(1, 2), QString("date:01.01.2024"));
-    QCOMPARE(cell(1, 3), QString("text:Членские взносы"));
-    QCOMPARE(cell(1, 4), QString("number:-5000.00"));
-    QCOMPARE(cell(1, 5), QString("text:возврат; ошибка \"банка\"\nвторая строка"));
-    QCOMPARE(cell(5, 4), QString("number:1234.56"));
-    QCOMPARE(cell(4, 4), QString("number:0.01"));
+    QCOMPARE(rows[0][2], QString("text:Платёж, Дата"));
+    QCOMPARE(rows[1][0], QString("number:1.00"));
+    QCOMPARE(rows[1][2], QString("date:01.01.2024"));
+    QCOMPARE(rows[1][3], QString("text:Членские взносы"));
+    QCOMPARE(rows[1][4], QString("number:-5000.00"));
+    QCOMPARE(rows[1][5], QString("text:возврат; ошибка \"банка\"\nвторая строка"));
+    QCOMPARE(rows[3][5], "text:" + longText);
+    QCOMPARE(rows[3][3], QString("text:Вступительный взнос"));
+    QCOMPARE(rows[4][3], QString("text:Взнос ВВ"));
+    QCOMPARE(rows[5][4], QString("number:1234.56"));
+    QCOMPARE(rows[4][4], QString("number:0.01"));
 }
 
 QTEST_MAIN(tst_DBGrid)

@@ -2,6 +2,10 @@
 #include "platform/grid/ColumnTitle.h"
 #include "platform/grid/ExportFormat.h"
 #include "platform/grid/FilterExpression.h"
+#include "platform/grid/ExportTable.h"
+#include "platform/grid/XlsExport.h"
+
+#include "XlsReader.h"
 
 #include <QtTest>
 
@@ -20,6 +24,7 @@ private slots:
     void filterExpressions_data();
     void filterExpressions();
     void exportFilterIndex();
+    void xlsTextsAcrossRecordsAndSheets();
 };
 
 void tst_GridPieces::titles_data()
@@ -118,6 +123,54 @@ void tst_GridPieces::exportFilterIndex()
     }
     QVERIFY(!exportFormatForFilterIndex(0));
     QVERIFY(!exportFormatForFilterIndex(6));
+}
+
+static ExportTable::Cell textCell(const QString &text)
+{
+    return {text, text};
+}
+
+// Texts longer than one record of the workbook, and more rows than one sheet takes, read
+// back whole by another reader.
+void tst_GridPieces::xlsTextsAcrossRecordsAndSheets()
+{
+    ExportTable table;
+    table.titles = QStringList{"Т", "Ч"};
+    // The shared strings' first record holds its counts (8 bytes) and the titles (5 bytes
+    // each), then this text's 3-byte header: the rest of the record takes `fits` characters.
+    const int fits = (8224 - 8 - 2 * 5 - 3) / 2;
+    const QString straddling = QString(fits - 1, u'ж') + QString::fromUtf8("😀конец");
+    QString alphabet;
+    for (int i = 0; i < 10000; ++i)
+        alphabet += QChar(u'а' + i % 32);
+    const QString tooLong = QString(40000, u'щ');
+    table.rows.append({textCell(straddling), {1, "1"}});
+    table.rows.append({textCell(alphabet), {2, "2"}});
+    table.rows.append({textCell(tooLong), textCell(alphabet)});
+    for (int row = 3; row < 65540; ++row)
+        table.rows.append({textCell(QString("строка %1").arg(row % 3000)), {row, ""}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.xls");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(writeXls(table));
+    file.close();
+
+    const XlsBook book = readXls(path);
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    QCOMPARE(book.sheets, (QStringList{"Лист1", "Лист2"}));
+    const QList<QStringList> &first = book.rows.at(0);
+    QCOMPARE(first.size(), 65536);
+    QCOMPARE(first[0], (QStringList{"text:Т", "text:Ч"}));
+    QCOMPARE(first[1], (QStringList{"text:" + straddling, "number:1.00"}));
+    QCOMPARE(first[2], (QStringList{"text:" + alphabet, "number:2.00"}));
+    QCOMPARE(first[3], (QStringList{"text:" + tooLong.left(32767), "text:" + alphabet}));
+    QCOMPARE(first[4], (QStringList{"text:строка 3", "number:3.00"}));
+    QCOMPARE(first[65535], (QStringList{"text:строка 2534", "number:65534.00"}));
+    const QList<QStringList> &second = book.rows.at(1);
+    QCOMPARE(second.size(), 6);
+    QCOMPARE(second[0], (QStringList{"text:Т", "text:Ч"}));
+    QCOMPARE(second[5], (QStringList{"text:строка 2539", "number:65539.00"}));
 }
 
 QTEST_GUILESS_MAIN(tst_GridPieces)
