@@ -32,7 +32,13 @@ void WindowDispatcher::ChildWindow(QAction *sender, QPointer<QMdiSubWindow> &aCh
                                    const WindowFactory &formClass)
 {
     if (!aChildForm) {
-        QWidget *form = formClass();
+        QWidget *form = nullptr;
+        try {
+            form = formClass();
+        } catch (...) {
+            sender->setChecked(false); // no window: no check mark, nothing recorded
+            throw;
+        }
         form->setWindowTitle(sender->text());
         QMdiSubWindow *window = m_frame->addSubWindow(form);
         window->setAttribute(Qt::WA_DeleteOnClose);

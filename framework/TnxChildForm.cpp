@@ -102,8 +102,10 @@ void TnxChildForm::prepareDataSet(Db::DataSet *dataSet)
     if (!dataSet->database().isConnected())
         return;
     switchRoleCondition(dataSet);
+    // a condition the server refuses ends the window's creation: the caller shows the error,
+    // rather than a register opening unfiltered
     if (!dataSet->conditions().isEmpty())
-        runGuarded(this, [dataSet] { dataSet->applyConditions(); });
+        dataSet->applyConditions();
 }
 
 void TnxChildForm::switchRoleCondition(Db::DataSet *dataSet)

@@ -57,6 +57,7 @@ private slots:
     void childMenuStandsBeforeService();
     void tileNeedsChildWindows();
     void reportsMenu();
+    void failedCreationOpensNothing();
 
 private:
     std::unique_ptr<TfrmMain> createMain(const QStringList &arguments = {QStringLiteral("virda")});
@@ -418,6 +419,26 @@ void tst_MainWindow::reportsMenu()
     setErrorPresenter({});
     Reports::reportShell() = savedShell;
     Rpt::FunctionRegistry::global().unregisterFunction("Stop");
+}
+
+// A register window whose creation fails: the error is shown, no window, no check mark, and
+// nothing recorded as open.
+void tst_MainWindow::failedCreationOpensNothing()
+{
+    registerWindowClass(tagPerson, []() -> QWidget * {
+        throw std::runtime_error("условие не применено");
+    });
+    QStringList errors;
+    setErrorPresenter([&errors](QWidget *, const QString &text) { errors.append(text); });
+    auto main = createMain();
+    QAction *persons = main->action(QStringLiteral("aPerson"));
+    persons->trigger();
+    QCOMPARE(errors, QStringList{"условие не применено"});
+    QVERIFY(!persons->isChecked());
+    QVERIFY(!main->childWindow(tagPerson));
+    QCOMPARE(windows(persons->text()), QString());
+    setErrorPresenter({});
+    registerWindowClass(tagPerson, [] { return new TestRegisterWindow; });
 }
 
 QTEST_MAIN(tst_MainWindow)

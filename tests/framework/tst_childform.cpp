@@ -5,6 +5,7 @@
 #include "framework/ChildFormSettings.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGrid.h"
 #include "platform/ui/SettingsStore.h"
@@ -26,6 +27,7 @@ private slots:
     void initTestCase();
     void roleCondition_data();
     void roleCondition();
+    void refusedConditionEndsCreation();
     void taggedDataSetStaysClosed();
     void settingsSections();
     void layoutSavedOnlyWhileShowing();
@@ -85,6 +87,20 @@ void tst_ChildForm::roleCondition()
     window.fdsDecision->fetchAll();
     QCOMPARE(window.fdsDecision->rowCount(), rows);
     QCOMPARE(window.fdsDecision->conditions().first().enabled, rows == 1);
+}
+
+// A register that cannot apply its conditions is not created at all: the error reaches the
+// caller, which shows it.
+void tst_ChildForm::refusedConditionEndsCreation()
+{
+    Db::ConnectionSettings settings = m_test.settings();
+    settings.userName = QStringLiteral("IVANOV");
+    settings.roleName = QStringLiteral("BUH");
+    Db::Database database(settings);
+    database.open();
+    Db::Transaction transaction(database);
+    QVERIFY_THROWS_EXCEPTION(Db::Error, TfrmTestRegister(database, transaction,
+                                                         {{"BUH$", "no_such_column = 2"}}));
 }
 
 void tst_ChildForm::taggedDataSetStaysClosed()
