@@ -1,35 +1,29 @@
 #include "ActionCategory.h"
 
+#include "platform/ui/ObjectTags.h"
+
 #include <QAction>
-#include <QVariant>
 
 namespace App {
 
-namespace {
-
-constexpr char categoryProperty[] = "virdaCategory";
-constexpr char tagProperty[] = "virdaTag";
-
-} // namespace
-
 void setActionCategory(QAction *action, const QString &category)
 {
-    action->setProperty(categoryProperty, category);
+    Ui::setObjectCategory(action, category);
 }
 
 QString actionCategory(const QAction *action)
 {
-    return action->property(categoryProperty).toString();
+    return Ui::objectCategory(action);
 }
 
 void setActionTag(QAction *action, int tag)
 {
-    action->setProperty(tagProperty, tag);
+    Ui::setObjectTag(action, tag);
 }
 
 int actionTag(const QAction *action)
 {
-    return action->property(tagProperty).toInt();
+    return Ui::objectTag(action);
 }
 
 } // namespace App

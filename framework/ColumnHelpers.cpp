@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
 #include "platform/grid/DBGrid.h"
+#include "platform/ui/ObjectTags.h"
 #include "platform/ui/SettingsStore.h"
 
 #include <QAction>
@@ -14,10 +15,6 @@
 namespace Framework {
 
 namespace {
-
-// The properties App::setActionTag and App::setActionCategory give an action.
-const char TagProperty[] = "virdaTag";
-const char CategoryProperty[] = "virdaCategory";
 
 // Names put into statement text must be plain identifiers.
 void requireIdentifiers(const QStringList &names)
@@ -105,12 +102,12 @@ void FillAutolist(Grid::DBGrid *grid, const QString &fieldName, const QString &t
 
 void setGroupTag(QObject *object, int tag)
 {
-    object->setProperty(TagProperty, tag);
+    Ui::setObjectTag(object, tag);
 }
 
 int groupTag(const QObject *object)
 {
-    return object->property(TagProperty).toInt();
+    return Ui::objectTag(object);
 }
 
 void ShowColumns(QAction *action, Grid::DBGrid *grid, QTabWidget *pageControl)
@@ -132,7 +129,7 @@ void ShowColumns(QAction *action, Grid::DBGrid *grid, QTabWidget *pageControl)
             parent->setVisible(anyShown);
     }
     Ui::SettingsStore store = Ui::SettingsStore::program();
-    store.writeBool(action->property(CategoryProperty).toString(), action->text(), on);
+    store.writeBool(Ui::objectCategory(action), action->text(), on);
     store.flush();
 }
 

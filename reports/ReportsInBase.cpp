@@ -9,6 +9,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "platform/ui/ObjectTags.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -17,8 +18,6 @@
 namespace Reports {
 
 namespace {
-
-const char tagProperty[] = "tag";
 
 // The statements keep the program's historical text: the server reads "%dand" as the
 // number followed by "and".
@@ -92,28 +91,18 @@ bool saveToBase(Db::Transaction &transaction, Rpt::Report &report, QWidget *pare
 
 } // namespace
 
-int itemTag(const QObject *item)
-{
-    return item ? item->property(tagProperty).toInt() : 0;
-}
-
-void setItemTag(QObject *item, int tag)
-{
-    item->setProperty(tagProperty, tag);
-}
-
 void ReportsFromBase(QMenu *parentMenuItem, const ReportHandler &handler,
                      Db::Transaction &transaction)
 {
     Db::Query query(transaction);
-    query.setSql(menuStatement(itemTag(parentMenuItem)));
+    query.setSql(menuStatement(Ui::objectTag(parentMenuItem)));
     query.execute();
     while (query.next()) {
         auto *item = new QAction(parentMenuItem);
         const QString name = query.value(nameColumn).toString();
         item->setStatusTip(name);
         item->setToolTip(name);
-        setItemTag(item, query.value(idColumn).toInt());
+        Ui::setObjectTag(item, query.value(idColumn).toInt());
         item->setText(name);
         QObject::connect(item, &QAction::triggered, item, [item, handler] { handler(item); });
         const QList<QAction *> existing = parentMenuItem->actions();
@@ -124,7 +113,7 @@ void ReportsFromBase(QMenu *parentMenuItem, const ReportHandler &handler,
 void LoadReport(const QObject *menuItem, Db::Transaction &transaction, Rpt::Report &report,
                 bool showing, QWidget *parent)
 {
-    const int id = itemTag(menuItem);
+    const int id = Ui::objectTag(menuItem);
     {
         Db::Query query(transaction);
         query.setSql(reportStatement(id));

@@ -21,11 +21,7 @@ namespace Reports {
 
 // Every printed document is a template kept in the table IBE$REPORTS. A report menu lists the
 // templates of one group; its items carry the report's id as their tag, and the menu itself
-// carries the group.
-
-// The tag of a menu, menu item or any object: its "tag" property, 0 when it has none.
-int itemTag(const QObject *item);
-void setItemTag(QObject *item, int tag);
+// carries the group (Ui::objectTag).
 
 using ReportHandler = std::function<void(QAction *item)>;
 
@@ -37,7 +33,7 @@ using ReportHandler = std::function<void(QAction *item)>;
 void ReportsFromBase(QMenu *parentMenuItem, const ReportHandler &handler,
                      Db::Transaction &transaction);
 
-// Loads the template of report `itemTag(menuItem)` into `report`: its source (an empty one
+// Loads the template of report `Ui::objectTag(menuItem)` into `report`: its source (an empty one
 // clears the report), its name as file name, the id as tag, and the copy count when the
 // table has the column COPIES. With `showing` the report is prepared afresh and shown in the
 // preview (see ReportShell). An id without a row leaves an empty report with an empty name.

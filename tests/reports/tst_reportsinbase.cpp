@@ -8,6 +8,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "platform/ui/ObjectTags.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -159,14 +160,14 @@ void tst_ReportsInBase::menu()
     auto database = connectAs(user, role);
     Db::Transaction transaction(*database);
     QMenu menu;
-    Reports::setItemTag(&menu, group);
+    Ui::setObjectTag(&menu, group);
     menu.addAction("Обновить");
     Reports::ReportsFromBase(&menu, [](QAction *) {}, transaction);
     QCOMPARE(captions(menu), expected);
     const QList<QAction *> items = menu.actions();
     for (int i = 0; i + 1 < items.size(); ++i) {
         QCOMPARE(items.at(i)->statusTip(), items.at(i)->text());
-        QVERIFY(Reports::itemTag(items.at(i)) > 0);
+        QVERIFY(Ui::objectTag(items.at(i)) > 0);
     }
 }
 
@@ -176,12 +177,12 @@ void tst_ReportsInBase::menuItemRunsHandler()
     Reports::ReportsFromBase(&menu, [](QAction *) {}, *m_transaction);
     QVERIFY(menu.actions().isEmpty());
 
-    Reports::setItemTag(&menu, 5);
+    Ui::setObjectTag(&menu, 5);
     QList<int> chosen;
     Reports::ReportsFromBase(&menu, [&chosen](QAction *item) {
-        chosen.append(Reports::itemTag(item));
+        chosen.append(Ui::objectTag(item));
     }, *m_transaction);
-    QCOMPARE(Reports::itemTag(menu.actions().at(1)), 3); // "Б"
+    QCOMPARE(Ui::objectTag(menu.actions().at(1)), 3); // "Б"
     menu.actions().at(1)->trigger();
     menu.actions().at(0)->trigger();
     QCOMPARE(chosen, (QList<int>{3, 2}));
@@ -209,7 +210,7 @@ void tst_ReportsInBase::load()
     report.loadFromBytes(templateSaying("прежний отчет"));
     report.setCopies(5);
     QObject item;
-    Reports::setItemTag(&item, id);
+    Ui::setObjectTag(&item, id);
     bool shown = false;
     Reports::reportShell().showPrepared = [&shown](Rpt::Report &, QWidget *) { shown = true; };
     Reports::LoadReport(&item, *m_transaction, report, false);
@@ -232,7 +233,7 @@ void tst_ReportsInBase::loadAndShow()
         shownText = shown.toPlainText().trimmed();
     };
     QObject item;
-    Reports::setItemTag(&item, 1);
+    Ui::setObjectTag(&item, 1);
     Reports::LoadReport(&item, *m_transaction, report, true);
     QCOMPARE(shownText, "отчет В"); // prepared afresh, the earlier pages gone
     QCOMPARE(report.pageCount(), 1);
@@ -248,7 +249,7 @@ void tst_ReportsInBase::copiesWithoutColumn()
     Rpt::Report report;
     report.setCopies(4);
     QObject item;
-    Reports::setItemTag(&item, 2);
+    Ui::setObjectTag(&item, 2);
     Reports::LoadReport(&item, *m_transaction, report, false);
     QCOMPARE(report.fileName(), "А");
     QCOMPARE(report.copies(), 4);
@@ -266,7 +267,7 @@ void tst_ReportsInBase::saveToBase()
     QFETCH(bool, confirm);
     Rpt::Report report;
     QObject item;
-    Reports::setItemTag(&item, 3);
+    Ui::setObjectTag(&item, 3);
     Reports::LoadReport(&item, *m_transaction, report, false);
     // renamed meanwhile: the question shows the stored name
     QVERIFY(m_db->execute("update IBE$REPORTS set IBE$REPORT_NAME = 'Б новый' "
@@ -299,7 +300,7 @@ void tst_ReportsInBase::saveToRemovedRow()
 {
     Rpt::Report report;
     QObject item;
-    Reports::setItemTag(&item, 2);
+    Ui::setObjectTag(&item, 2);
     Reports::LoadReport(&item, *m_transaction, report, false);
     report.setModified(true); // edited in the designer
     QVERIFY(m_db->execute("delete from IBE$REPORTS where IBE$REPORT_ID = 2"));
