@@ -208,8 +208,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return failure.code;
     } catch (const Rpt::ReportError &error) {
         // a silent abort has no text: the function that stopped the report said nothing
-        err << (error.isSilent() ? Texts::aborted() : error.userText())
-            << Qt::endl;
+        err << (error.isSilent() ? Texts::aborted() : error.userText()) << Qt::endl;
         return ReportFailed;
     } catch (const Db::Error &error) {
         err << error.userText() << Qt::endl;

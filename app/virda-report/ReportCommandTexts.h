@@ -42,7 +42,10 @@ inline QString databaseOption()
               "берутся из ISC_USER и ISC_PASSWORD.");
 }
 
-inline QString nothingToDo() { return tr("Укажите отчет (--id или --file) или выражение (--eval)."); }
+inline QString nothingToDo()
+{
+    return tr("Укажите отчет (--id или --file) или выражение (--eval).");
+}
 inline QString bothSources() { return tr("Укажите либо --id, либо --file, но не оба."); }
 inline QString badId() { return tr("Неверный номер отчета: %1"); }
 inline QString badVariable() { return tr("Неверная переменная \"%1\": ожидается имя=значение."); }

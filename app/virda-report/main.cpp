@@ -6,8 +6,6 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
-#include <cstdio>
-
 int main(int argc, char *argv[])
 {
     // laying out pages needs fonts, not a screen: run without a display too
