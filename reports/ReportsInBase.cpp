@@ -67,7 +67,8 @@ bool saveToBase(Db::Transaction &transaction, Rpt::Report &report, QWidget *pare
         if (query.next())
             storedName = query.value(0).toString();
     }
-    if (!Framework::askConfirmation(parent, Texts::saveToBaseQuestion().arg(id).arg(storedName))) {
+    const QString question = Texts::saveToBaseQuestion().arg(id).arg(storedName);
+    if (!Framework::askConfirmation(parent, question)) {
         report.setModified(true);
         return false;
     }

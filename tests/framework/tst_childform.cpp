@@ -1,6 +1,6 @@
 #include "RegisterTestBase.h"
 #include "TestRegister.h"
-#include "../app/ModalDriver.h"
+#include "ModalDriver.h"
 
 #include "framework/ChildFormSettings.h"
 

@@ -1,4 +1,4 @@
-#include "../app/ModalDriver.h"
+#include "ModalDriver.h"
 #include "TestDatabase.h"
 
 #include "reports/ReportShell.h"

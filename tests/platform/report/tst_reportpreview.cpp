@@ -1,5 +1,5 @@
 #include "TestDatabase.h"
-#include "../../app/ModalDriver.h"
+#include "ModalDriver.h"
 
 #include "platform/db/Database.h"
 #include "platform/report/Report.h"
