@@ -39,6 +39,15 @@ DataSet::DataSet(Database &database, Transaction &transaction, QObject *parent)
 DataSet::~DataSet()
 {
     setMaster(nullptr);
+    const QList<DataSet *> details = m_details; // each detail takes itself off the list
+    for (DataSet *detail : details)
+        detail->setMaster(nullptr);
+}
+
+void DataSet::setUpdateSql(const QString &sql)
+{
+    m_updateSql = sql;
+    m_assignedKnown = false;
 }
 
 void DataSet::setSelectSql(const QString &sql)
@@ -90,9 +99,12 @@ void DataSet::setMaster(DataSet *master)
 {
     for (QMetaObject::Connection &connection : m_masterConnections)
         disconnect(connection);
+    if (m_master)
+        m_master->m_details.removeAll(this);
     m_master = master;
     if (!master)
         return;
+    master->m_details.append(this);
     m_masterConnections[0] = connect(master, &DataSet::currentRowChanged, this,
                                      [this] { masterChanged(); });
     m_masterConnections[1] = connect(master, &DataSet::resetDone, this, [this] { masterChanged(); });
@@ -103,9 +115,7 @@ void DataSet::masterChanged()
 {
     if (!isActive())
         return;
-    // a pending change of this detail belongs to the row it was made on
-    if (isEditing())
-        checkBrowseMode();
+    // a pending change of this detail belongs to the row it was made on: reopen posts it
     reopen();
 }
 
@@ -224,6 +234,8 @@ void DataSet::toggleCondition(const QString &name)
 
 void DataSet::applyConditions()
 {
+    if (isActive())
+        postPending();
     close();
     m_prepared = false;
     m_select.reset();
@@ -329,6 +341,8 @@ void DataSet::close()
 
 void DataSet::reopen()
 {
+    if (isActive())
+        postPending();
     close();
     open();
 }
@@ -396,7 +410,7 @@ void DataSet::setCurrentRow(int row)
     row = qBound(0, row, int(m_view.size()) - 1);
     if (row == m_current)
         return;
-    checkBrowseMode();
+    postPending();
     // the placeholder of a cancelled insert may have shifted the rows
     row = qBound(0, row, int(m_view.size()) - 1);
     m_current = row;
@@ -455,6 +469,7 @@ bool DataSet::locate(const QStringList &fields, const QVariantList &values)
 void DataSet::reopenLocate()
 {
     requireActive();
+    postPending(true);
     QStringList fields = m_keyFields;
     if (fields.isEmpty() && fieldCount() > 0)
         fields.append(m_fields.front().name);

@@ -68,7 +68,7 @@ public:
     const QString &selectSql() const { return m_selectSql; }
     void setRefreshSql(const QString &sql) { m_refreshSql = sql; }
     void setInsertSql(const QString &sql) { m_insertSql = sql; }
-    void setUpdateSql(const QString &sql) { m_updateSql = sql; }
+    void setUpdateSql(const QString &sql);
     void setDeleteSql(const QString &sql) { m_deleteSql = sql; }
     const QString &refreshSql() const { return m_refreshSql; }
     const QString &insertSql() const { return m_insertSql; }
@@ -96,9 +96,11 @@ public:
     void setGenerator(const QString &field, const QString &generator, GeneratorTiming timing);
 
     // Master-detail: the dataset follows `master`'s current row and is reopened when it
-    // changes. Not owned.
+    // changes. Not owned. Before the master moves, reopens or posts, its details post their
+    // pending changes; a refused one keeps the master where it is.
     void setMaster(DataSet *master);
     DataSet *master() const { return m_master; }
+    const QList<DataSet *> &details() const { return m_details; }
 
     // Fields, known once the dataset has been opened (or prepared).
     void prepare();
@@ -140,13 +142,19 @@ public:
     // Moves the current row; a pending change is posted first (cancelled when nothing was
     // changed). Throws when that post fails; the position then stays.
     void setCurrentRow(int row);
+    // Posts the pending changes of the details (the deepest first), then this dataset's own;
+    // an untouched edit is cancelled. Throws the first refusal, leaving that row in edit
+    // state. With `dropConflicts`, a row another user changed or deleted meanwhile has its
+    // edit cancelled instead (the caller is about to read the database's row).
+    void postPending(bool dropConflicts = false);
     void first();
     void next();
     void prior();
     void last();
     bool locate(const QStringList &fields, const QVariantList &values);
-    // Closes and reopens, then returns to the row with the same key values (the key fields,
-    // else the first field).
+    // Posts what is pending, closes and reopens, then returns to the row with the same key
+    // values (the key fields, else the first field). A pending change another user's change
+    // makes impossible is dropped: the database's row is what the caller asked for.
     void reopenLocate();
 
     // Values; while editing, the current row shows the edited values.
@@ -157,18 +165,30 @@ public:
 
     // Editing.
     bool canModify() const;
+    // Whether the user may change `field` on view row `row` now: not read-only nor
+    // calculated, and on a posted row written by the update statement (a column the update
+    // never assigns can be set only on a new row; a look-up only when its key fields can).
+    bool isFieldEditable(int row, int field) const;
     void edit();
     void insert();
     void append();
     void post();
     void cancel();
     void deleteRecord();
-    // Sets a field of the current row, entering edit state from browsing; look-up fields
-    // take the shown value and write their key fields.
+    // Sets a field of the current row, entering edit state from browsing. A look-up field
+    // takes the shown value when exactly one look-up row shows it (namesakes are refused:
+    // choose them with setLookupRow) and writes that row's keys into its key fields.
+    // Throws Db::Error when the field cannot be changed on this row.
     void setValue(int field, const QVariant &value);
     void setValue(const QString &fieldName, const QVariant &value);
     // Sets a field from typed text; throws Db::Error (Conversion) naming the field.
     void setText(int field, const QString &text);
+    // Chooses row `lookupRow` of a look-up field's look-up dataset: its key values go into the
+    // field's key fields; -1 clears them (NULL).
+    void setLookupRow(int field, int lookupRow);
+    // The row of a look-up field's look-up dataset whose keys equal view row `row`'s key
+    // fields; -1 when none (or a key is NULL).
+    int lookupRow(int row, int field) const;
     bool isModified() const;
     bool isFieldModified(int field) const;
     void checkBrowseMode(); // posts a modified pending change, cancels an untouched one
@@ -235,9 +255,11 @@ private:
     void checkRequired() const;
     void postInsert();
     void postUpdate();
+    void requireRowsAffected(const Query &query) const;
+    bool isFieldUpdatable(const Field &field) const;
     void commitChange();
-    void finishPost(QVariantList &values);
-    void refreshValues(QVariantList &values);
+    void finishPost(QVariantList &values, const QVariantList &keys);
+    void refreshValues(QVariantList &values, const QVariantList &keys);
     QString generatedInsert() const;
     QString generatedUpdate(const QVariantList &newValues, const QVariantList &oldValues) const;
     QString generatedDelete() const;
@@ -266,6 +288,9 @@ private:
     QString m_updateTable;
     QStringList m_keyFields;
     mutable QStringList m_writableColumns;
+    // the columns the explicit update statement assigns; nullopt: it cannot tell
+    mutable std::optional<QStringList> m_assignedColumns;
+    mutable bool m_assignedKnown = false;
     bool m_changedOnly = false;
     bool m_autoCommit = false;
     bool m_requiredFromMetadata = false;
@@ -276,6 +301,7 @@ private:
     QList<Generator> m_generators;
     QList<Condition> m_conditions;
     DataSet *m_master = nullptr;
+    QList<DataSet *> m_details; // not owned; each removes itself when it goes
     QMetaObject::Connection m_masterConnections[3];
 
     struct LookupCache

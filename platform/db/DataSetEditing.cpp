@@ -19,6 +19,51 @@ bool DataSet::canModify() const
                || !m_updateTable.isEmpty());
 }
 
+// A field is written on a posted row when the update statement assigns its column; an
+// explicit statement is read for its SET list, a generated one writes the update table's
+// writable columns.
+bool DataSet::isFieldUpdatable(const Field &field) const
+{
+    if (field.readOnly)
+        return false;
+    if (field.role == Field::Role::Calculated)
+        return false;
+    if (field.role == Field::Role::Lookup) {
+        for (const QString &key : field.lookup.keyFields) {
+            const Field *keyField = findField(key);
+            if (!keyField || !isFieldUpdatable(*keyField))
+                return false;
+        }
+        return !field.lookup.keyFields.isEmpty();
+    }
+    if (!m_updateSql.isEmpty()) {
+        if (!m_assignedKnown) {
+            m_assignedColumns = SqlText::assignedColumns(m_updateSql);
+            m_assignedKnown = true;
+        }
+        if (!m_assignedColumns)
+            return true;
+        const QString column = field.origin.isEmpty() ? field.name : field.origin;
+        return m_assignedColumns->contains(column);
+    }
+    if (m_updateTable.isEmpty())
+        return false;
+    return field.relation.compare(m_updateTable, Qt::CaseInsensitive) == 0
+           && writableColumns().contains(field.origin);
+}
+
+bool DataSet::isFieldEditable(int row, int field) const
+{
+    if (!isActive() || field < 0 || field >= fieldCount())
+        return false;
+    const Field &f = m_fields[size_t(field)];
+    if (f.readOnly || f.role == Field::Role::Calculated)
+        return false;
+    if (m_state == DataSetState::Insert && row == m_current)
+        return true;
+    return isFieldUpdatable(f);
+}
+
 void DataSet::requireEditing() const
 {
     if (!isEditing())
@@ -50,14 +95,14 @@ void DataSet::edit()
 void DataSet::insert()
 {
     requireActive();
-    checkBrowseMode();
+    postPending();
     startRow(m_current < 0 ? 0 : m_current);
 }
 
 void DataSet::append()
 {
     requireActive();
-    checkBrowseMode();
+    postPending();
     fetchAll();
     startRow(rowCount());
 }
@@ -143,30 +188,31 @@ void DataSet::setValue(int field, const QVariant &value)
     if (field < 0 || field >= fieldCount())
         throw Error(ErrorKind::Other, Texts::noSuchField().arg(field));
     const Field &f = m_fields[size_t(field)];
-    if (f.readOnly || f.role == Field::Role::Calculated)
+    if (!isFieldEditable(m_current, field))
         throw Error(ErrorKind::Other, Texts::readOnlyField().arg(f.messageLabel()));
     if (f.role == Field::Role::Lookup) {
-        // the shown value picks the look-up row; its keys go into the key fields
+        // the shown value picks the look-up row, when no namesake shares it
         DataSet *lookup = f.lookup.dataSet;
         if (!lookup)
             return;
-        lookup->fetchAll();
-        const int result = lookup->fieldIndex(f.lookup.resultField);
         int found = -1;
         if (value.isValid() && !value.isNull()) {
-            for (int row = 0; row < lookup->rowCount() && found < 0; ++row) {
-                if (lookup->value(row, result) == value)
-                    found = row;
+            lookup->fetchAll();
+            const int result = lookup->fieldIndex(f.lookup.resultField);
+            for (int row = 0; row < lookup->rowCount(); ++row) {
+                if (lookup->value(row, result) != value)
+                    continue;
+                if (found >= 0)
+                    throw Error(ErrorKind::Conversion,
+                                Texts::lookupValueAmbiguous().arg(value.toString(),
+                                                                  f.messageLabel()));
+                found = row;
             }
             if (found < 0)
                 throw Error(ErrorKind::Conversion,
                             Texts::lookupValueMissing().arg(value.toString(), f.messageLabel()));
         }
-        for (int i = 0; i < f.lookup.keyFields.size(); ++i) {
-            const int key = lookup->fieldIndex(f.lookup.lookupKeyFields.value(i));
-            setValue(fieldIndex(f.lookup.keyFields[i]),
-                     found < 0 ? QVariant() : lookup->value(found, key));
-        }
+        setLookupRow(field, found);
         return;
     }
     const QVariant converted = f.convert(value);
@@ -197,6 +243,56 @@ void DataSet::setText(int field, const QString &text)
         setValue(field, text.isEmpty() ? QVariant() : QVariant(text));
     else
         setValue(field, f.fromText(text));
+}
+
+void DataSet::setLookupRow(int field, int lookupRow)
+{
+    requireActive();
+    if (field < 0 || field >= fieldCount()
+        || m_fields[size_t(field)].role != Field::Role::Lookup)
+        throw Error(ErrorKind::Other, Texts::noSuchField().arg(field));
+    const Field &f = m_fields[size_t(field)];
+    if (!isFieldEditable(m_current, field))
+        throw Error(ErrorKind::Other, Texts::readOnlyField().arg(f.messageLabel()));
+    DataSet *lookup = f.lookup.dataSet;
+    if (!lookup)
+        return;
+    if (lookupRow >= lookup->rowCount())
+        throw Error(ErrorKind::Other, Texts::noSuchField().arg(f.messageLabel()));
+    for (int i = 0; i < f.lookup.keyFields.size(); ++i) {
+        const int key = lookup->fieldIndex(f.lookup.lookupKeyFields.value(i));
+        setValue(fieldIndex(f.lookup.keyFields[i]),
+                 lookupRow < 0 ? QVariant() : lookup->value(lookupRow, key));
+    }
+}
+
+int DataSet::lookupRow(int row, int field) const
+{
+    if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())
+        return -1;
+    const Field &f = m_fields[size_t(field)];
+    DataSet *lookup = f.lookup.dataSet;
+    if (f.role != Field::Role::Lookup || !lookup || !lookup->isActive())
+        return -1;
+    QVariantList keys;
+    for (const QString &name : f.lookup.keyFields) {
+        const QVariant key = value(row, fieldIndex(name));
+        if (!key.isValid() || key.isNull())
+            return -1;
+        keys.append(key);
+    }
+    lookup->fetchAll();
+    QList<int> columns;
+    for (const QString &name : f.lookup.lookupKeyFields)
+        columns.append(lookup->fieldIndex(name));
+    for (int candidate = 0; candidate < lookup->rowCount(); ++candidate) {
+        bool equal = true;
+        for (int i = 0; i < columns.size() && equal; ++i)
+            equal = lookup->value(candidate, columns[i]) == keys.value(i);
+        if (equal)
+            return candidate;
+    }
+    return -1;
 }
 
 QVariant DataSet::oldValue(int field) const
@@ -236,6 +332,21 @@ void DataSet::checkBrowseMode()
         post();
     else
         cancel();
+}
+
+void DataSet::postPending(bool dropConflicts)
+{
+    for (DataSet *detail : std::as_const(m_details)) {
+        if (detail->isActive())
+            detail->postPending(dropConflicts);
+    }
+    try {
+        checkBrowseMode();
+    } catch (const Error &error) {
+        if (!dropConflicts || error.kind() != ErrorKind::RecordChanged)
+            throw;
+        cancel();
+    }
 }
 
 void DataSet::checkRequired() const
@@ -315,7 +426,7 @@ void DataSet::postInsert()
     query.execute();
     if (query.hasRow())
         takeRefreshedRow(query, values); // the keys it returned
-    finishPost(values);
+    finishPost(values, values);
 }
 
 void DataSet::postUpdate()
@@ -332,14 +443,32 @@ void DataSet::postUpdate()
     query.setSql(sql);
     bindModifyParameters(query, values, m_old);
     query.execute();
-    finishPost(values);
+    requireRowsAffected(query);
+    // the refresh finds the row by the keys the database now holds: a key column the update
+    // does not assign keeps its old value there, whatever the row shows
+    QVariantList keys = m_old;
+    for (const Field &field : m_fields) {
+        if (field.role == Field::Role::Data && isFieldUpdatable(field))
+            keys[field.column] = values.value(field.column);
+    }
+    finishPost(values, keys);
+}
+
+// An update or delete that touched no row found no row with the old keys: another user
+// changed or deleted it meanwhile, and nothing was written.
+void DataSet::requireRowsAffected(const Query &query) const
+{
+    const StatementType type = query.statementType();
+    if ((type == StatementType::Update || type == StatementType::Delete)
+        && query.rowsAffected() == 0)
+        throw Error(ErrorKind::RecordChanged, Texts::recordChangedByOther());
 }
 
 // Commits the written row, reads it back and leaves the edit.
-void DataSet::finishPost(QVariantList &values)
+void DataSet::finishPost(QVariantList &values, const QVariantList &keys)
 {
     commitChange();
-    refreshValues(values);
+    refreshValues(values, keys);
     m_rows[size_t(m_editSource)].values = values;
     const int row = m_current;
     m_buffer.clear();
@@ -350,18 +479,17 @@ void DataSet::finishPost(QVariantList &values)
     emit posted();
 }
 
-// Reads the posted row back (triggers, computed columns, joined values); a row the refresh
-// no longer finds keeps what was posted.
-void DataSet::refreshValues(QVariantList &values)
+// Reads the posted row back (triggers, computed columns, joined values) by the key values the
+// database holds; a row the refresh no longer finds keeps what was posted.
+void DataSet::refreshValues(QVariantList &values, const QVariantList &keys)
 {
     const QString sql = m_refreshSql.isEmpty() ? generatedRefresh() : m_refreshSql;
     if (sql.isEmpty())
         return;
     Query query(*m_database, *m_transaction);
     query.setSql(sql);
-    // after a post the row's key is what was just written
     for (const QString &name : query.parameterNames())
-        query.setParameter(name, parameterValue(name, &values, &values));
+        query.setParameter(name, parameterValue(name, &keys, &keys));
     query.execute();
     if (query.next())
         takeRefreshedRow(query, values);
@@ -420,6 +548,7 @@ void DataSet::deleteRecord()
     query.setSql(sql);
     bindModifyParameters(query, values, values);
     query.execute();
+    requireRowsAffected(query);
     commitChange();
     removeSourceRow(source);
     emit recordDeleted();
@@ -457,7 +586,7 @@ void DataSet::cloneCurrent()
         insert();
         return;
     }
-    checkBrowseMode();
+    postPending();
     const QVariantList copied = rowValues(m_current);
     insert();
     for (const Field &field : m_fields) {
@@ -487,7 +616,9 @@ void DataSet::refreshRecord()
     requireActive();
     if (m_view.empty())
         return;
-    checkBrowseMode();
+    postPending(true);
+    if (m_view.empty())
+        return;
     const int source = m_view[size_t(m_current)];
     const QString sql = m_refreshSql.isEmpty() ? generatedRefresh() : m_refreshSql;
     if (sql.isEmpty())

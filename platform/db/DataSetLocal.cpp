@@ -139,7 +139,7 @@ void DataSet::resetView(const std::function<void()> &change)
 void DataSet::sortLocal(const QList<SortKey> &keys)
 {
     requireActive();
-    checkBrowseMode();
+    postPending();
     QList<SortKey> valid;
     for (const SortKey &key : keys) {
         if (key.field >= 0 && key.field < fieldCount())
@@ -153,7 +153,7 @@ void DataSet::sortLocal(const QList<SortKey> &keys)
 void DataSet::setLocalFilter(RowFilter filter)
 {
     requireActive();
-    checkBrowseMode();
+    postPending();
     while (fetchMore()) {
     }
     resetView([&] { m_filter = std::move(filter); });

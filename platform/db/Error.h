@@ -15,6 +15,7 @@ enum class ErrorKind {
     Check,
     NotValid,       // a NOT NULL column left empty or a domain check refused
     LockConflict,   // another user changes the same row
+    RecordChanged,  // the row was changed or deleted by another user since it was read
     LostConnection,
     Conversion,     // a value that does not fit the column or parameter it goes to
     Settings,       // connection settings that cannot work (dialect, client library)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace Db::SqlText {
 
 // The top-level clauses of a select statement, as positions into its text; -1 where the
@@ -36,6 +38,10 @@ struct Comparison
     QString parameter;
 };
 QList<Comparison> parameterComparisons(const QString &sql);
+
+// The columns (upper case, without a table prefix) that the SET list of an UPDATE statement
+// assigns; nullopt when the statement is no UPDATE ... SET (a procedure call, a block).
+std::optional<QStringList> assignedColumns(const QString &sql);
 
 // "select gen_id(NAME, 1) from rdb$database", with the name checked to be an identifier.
 QString nextGeneratorValue(const QString &generator);
