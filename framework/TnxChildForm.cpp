@@ -5,11 +5,13 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/grid/DBGrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -76,6 +78,42 @@ void TnxChildForm::completeCreation()
         prepareDataSet(dataSet);
     for (Grid::DBGrid *grid : grids())
         prepareGrid(grid);
+    watchRecordActions();
+}
+
+bool TnxChildForm::postPendingChanges(QStringList *refusals)
+{
+    bool posted = true;
+    for (Grid::DBGrid *grid : grids()) {
+        if (!grid->commitEditor())
+            posted = false; // the grid has said why; the cell keeps the text
+    }
+    // masters post their details first; a dataset that follows another is reached that way
+    for (Db::DataSet *dataSet : dataSets()) {
+        if (dataSet->master() || !dataSet->isActive())
+            continue;
+        try {
+            dataSet->postPending();
+        } catch (const std::exception &error) {
+            posted = false;
+            const auto *dbError = dynamic_cast<const Db::Error *>(&error);
+            const QString text = dbError ? dbError->userText() : QString::fromLocal8Bit(error.what());
+            if (refusals)
+                refusals->append(text);
+            else
+                showError(this, text);
+        }
+    }
+    return posted;
+}
+
+void TnxChildForm::closeEvent(QCloseEvent *event)
+{
+    if (!postPendingChanges()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 // The frame appears only after the dispatcher has put the window into it.
@@ -176,13 +214,30 @@ Grid::DBGrid *TnxChildForm::focusedGrid() const
     return all.isEmpty() ? nullptr : all.first();
 }
 
+// A disabled action's key does not fire: the record commands follow the focus and the
+// datasets' states, not only the menu's opening.
+void TnxChildForm::watchRecordActions()
+{
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && isAncestorOf(now))
+            updateRecordActions();
+    });
+    for (Db::DataSet *dataSet : dataSets()) {
+        connect(dataSet, &Db::DataSet::stateChanged, this, &TnxChildForm::updateRecordActions);
+        connect(dataSet, &Db::DataSet::resetDone, this, &TnxChildForm::updateRecordActions);
+        connect(dataSet, &Db::DataSet::rowsInserted, this, &TnxChildForm::updateRecordActions);
+        connect(dataSet, &Db::DataSet::rowsRemoved, this, &TnxChildForm::updateRecordActions);
+    }
+    updateRecordActions();
+}
+
 void TnxChildForm::updateRecordActions()
 {
     Grid::DBGrid *grid = focusedGrid();
     Db::DataSet *dataSet = grid ? grid->dataSet() : nullptr;
     const bool modifiable = dataSet && dataSet->isActive() && dataSet->canModify();
     m_insert->setEnabled(modifiable);
-    m_post->setEnabled(dataSet && dataSet->isEditing());
+    m_post->setEnabled(grid && grid->isEditing());
     m_delete->setEnabled(modifiable && !dataSet->isEmpty());
     aClonRecordUpdate();
 }
@@ -198,7 +253,7 @@ void TnxChildForm::postExecute()
 {
     Grid::DBGrid *grid = focusedGrid();
     if (m_post->isEnabled() && grid)
-        runGuarded(this, [grid] { grid->dataSet()->post(); });
+        runGuarded(this, [grid] { grid->post(); });
 }
 
 void TnxChildForm::deleteExecute()

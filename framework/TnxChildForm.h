@@ -71,6 +71,12 @@ public:
     // Overridable by derived windows; the base never calls it.
     virtual void OpenAll() {}
 
+    // Gives the datasets the texts of open cell editors and posts every pending change
+    // (details before their masters). A refusal is shown, or with `refusals` collected
+    // there without a message; false when anything stays unposted. Closing the window asks
+    // this first and the window stays open when it says false.
+    bool postPendingChanges(QStringList *refusals = nullptr);
+
 protected:
     // Neither is owned; the data module outlives every window.
     TnxChildForm(Db::Database &database, Db::Transaction &transaction,
@@ -83,6 +89,7 @@ protected:
     void completeCreation();
 
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createActions();
@@ -97,6 +104,7 @@ private:
     void saveLayout(Grid::DBGrid *grid);
     void restoreDetailLayouts(Grid::DBGrid *grid);
     void updateRecordActions();
+    void watchRecordActions();
     void insertExecute();
     void postExecute();
     void deleteExecute();

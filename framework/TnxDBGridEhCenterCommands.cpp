@@ -59,6 +59,9 @@ void TnxDBGridEhCenter::ConditionClick(QAction *item)
     const Db::Condition *condition = dataSet ? dataSet->findCondition(name) : nullptr;
     if (!condition)
         return;
+    // the rows go: a pending change is posted first, and a refused one keeps the condition
+    if (!runGuarded(grid, [dataSet] { dataSet->postPending(); }))
+        return;
     if (condition->enabled)
         grid->setFooterVisible(false);
     {

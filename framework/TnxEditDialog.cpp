@@ -9,13 +9,13 @@
 #include "platform/db/Error.h"
 #include "platform/grid/ColumnTitle.h"
 #include "platform/grid/DataSetModel.h"
+#include "platform/grid/DateLineEdit.h"
 #include "platform/grid/DBGrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +34,26 @@ namespace {
 constexpr int LabelWidth = 110;
 constexpr int RowSpacing = 4;
 constexpr int MinimumWidth = 520;
+
+// A spin box whose text may be cleared: empty text is its lowest value, shown empty, which
+// the dialog stores as NULL.
+class NullableSpinBox : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString &input, int &position) const override
+    {
+        if (input.trimmed().isEmpty())
+            return QValidator::Acceptable;
+        return QSpinBox::validate(input, position);
+    }
+    int valueFromText(const QString &text) const override
+    {
+        return text.trimmed().isEmpty() ? minimum() : QSpinBox::valueFromText(text);
+    }
+};
 
 bool isNumber(Db::FieldKind kind)
 {
@@ -191,18 +211,22 @@ QWidget *TnxEditDialog::createLookupEditor(int field, QWidget *tab)
 {
     Db::DataSet *dataSet = m_grid->dataSet();
     const Db::LookupSpec &lookup = dataSet->field(field).lookup;
+    // the items carry their look-up rows: namesakes stay two choices
     auto *box = new QComboBox(tab);
+    if (!dataSet->field(field).required)
+        box->addItem(QString(), -1);
     if (Db::DataSet *list = lookup.dataSet; list && list->isActive()) {
         list->fetchAll();
         const int result = list->fieldIndex(lookup.resultField);
         for (int row = 0; result >= 0 && row < list->rowCount(); ++row)
-            box->addItem(list->displayText(row, result));
+            box->addItem(list->displayText(row, result), row);
     }
     m_bindings.append({[box, dataSet, field] {
-        box->setCurrentIndex(box->findText(dataSet->displayText(dataSet->currentRow(), field)));
+        box->setCurrentIndex(box->findData(dataSet->lookupRow(dataSet->currentRow(), field)));
     }});
     connect(box, &QComboBox::activated, this, [this, box, dataSet, field] {
-        write([=] { dataSet->setValue(field, box->currentText()); });
+        const int row = box->currentData().toInt();
+        write([=] { dataSet->setLookupRow(field, row); });
     });
     return box;
 }
@@ -226,8 +250,8 @@ QWidget *TnxEditDialog::createNumberEditor(int column, int field, QWidget *tab)
         return box;
     }
     if (info.kind == Db::FieldKind::SmallInt || info.kind == Db::FieldKind::Integer) {
-        // the lowest value stands for NULL and shows empty
-        auto *spin = new QSpinBox(tab);
+        // the lowest value stands for NULL and shows empty; clearing the text reaches it
+        auto *spin = new NullableSpinBox(tab);
         spin->setRange(info.kind == Db::FieldKind::SmallInt ? -32769 : INT_MIN,
                        info.kind == Db::FieldKind::SmallInt ? 32767 : INT_MAX);
         spin->setSpecialValueText(QStringLiteral(" "));
@@ -253,25 +277,11 @@ QWidget *TnxEditDialog::createNumberEditor(int column, int field, QWidget *tab)
 QWidget *TnxEditDialog::createTextEditor(int column, int field, QWidget *tab)
 {
     Db::DataSet *dataSet = m_grid->dataSet();
-    if (dataSet->field(field).kind == Db::FieldKind::Date) {
-        // the earliest date stands for NULL and shows empty
-        auto *date = new QDateEdit(tab);
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        date->setSpecialValueText(QStringLiteral(" "));
-        m_bindings.append({[date, dataSet, field] {
-            const QDate value = dataSet->value(dataSet->currentRow(), field).toDate();
-            date->setDate(value.isValid() ? value : date->minimumDate());
-        }});
-        connect(date, &QDateEdit::dateChanged, this,
-                [this, date, dataSet, field](const QDate &value) {
-                    const QVariant stored = value == date->minimumDate() ? QVariant() : value;
-                    write([=] { dataSet->setValue(field, stored); });
-                });
-        return date;
-    }
-    auto *edit = new QLineEdit(tab);
-    edit->setReadOnly(m_grid->columns().at(column).readOnly);
+    // an empty date is no date; a half-typed one waits like any typed text
+    const bool date = dataSet->field(field).kind == Db::FieldKind::Date;
+    QLineEdit *edit = date ? new Grid::DateLineEdit(tab) : new QLineEdit(tab);
+    if (!date)
+        edit->setReadOnly(m_grid->columns().at(column).readOnly);
     if (const Db::Field &info = dataSet->field(field); info.kind == Db::FieldKind::Text)
         edit->setMaxLength(info.size > 0 ? info.size : 32767);
     bindLineEdit(edit, field);

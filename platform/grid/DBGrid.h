@@ -90,9 +90,13 @@ public:
     bool isFooterVisible() const;
     void setFilterRowVisible(bool visible) override; // hiding clears the filter
     bool isFilterRowVisible() const override;
-    // The main window's "Сохранить": the dataset is being edited, and its post.
+    // The main window's "Сохранить": the dataset is being edited or a cell editor is open,
+    // and its post, which takes the open editor's text first.
     bool isEditing() const override;
     void post() override; // throws Db::Error when the dataset refuses
+    // Gives the dataset the text of an open cell editor. False when the field refused it:
+    // the grid has reported why, and the cell keeps the text.
+    bool commitEditor();
     void setSearchPanelVisible(bool visible); // hiding cancels its filter
     bool isSearchPanelVisible() const;
     void setExtraPanelVisible(bool visible);

@@ -9,6 +9,7 @@
 #include "FrozenColumns.h"
 #include "GridHeader.h"
 #include "GridTexts.h"
+#include "GridDelegate.h"
 #include "GridView.h"
 #include "IndicatorHeader.h"
 #include "SearchPanel.h"
@@ -70,12 +71,18 @@ void DBGrid::setFilterRowVisible(bool visible)
 
 bool DBGrid::isEditing() const
 {
-    return dataSet() && dataSet()->isEditing();
+    return dataSet() && (dataSet()->isEditing() || m_delegate->openEditor());
+}
+
+bool DBGrid::commitEditor()
+{
+    m_delegate->commitOpenEditor();
+    return !m_model->hasRefusedText();
 }
 
 void DBGrid::post()
 {
-    if (isEditing())
+    if (commitEditor() && dataSet() && dataSet()->isEditing())
         dataSet()->post();
 }
 

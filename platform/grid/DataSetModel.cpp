@@ -226,6 +226,10 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         return editText(row, column);
     case ValueRole:
         return value(row, column);
+    case LookupRowRole:
+        return f->role == Db::Field::Role::Lookup
+                   ? QVariant(m_dataSet->lookupRow(row, fieldIndex(column)))
+                   : QVariant();
     case Qt::TextAlignmentRole:
         if (boolean)
             return int(Qt::AlignCenter);
@@ -297,9 +301,10 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
         return Qt::ItemIsEnabled;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const Db::Field *f = field(index.column());
+    const int row = dataRow(index.row());
     const bool editable = f && m_dataSet && !m_readOnly && !m_columns[index.column()].readOnly
-                          && !f->readOnly && f->role != Db::Field::Role::Calculated
-                          && m_dataSet->canModify();
+                          && m_dataSet->canModify()
+                          && m_dataSet->isFieldEditable(row, fieldIndex(index.column()));
     if (!editable)
         return flags;
     if (f->kind == Db::FieldKind::Boolean && !m_columns[index.column()].hasKeyList())
@@ -309,7 +314,8 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
 
 bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || !m_dataSet || (role != Qt::EditRole && role != Qt::CheckStateRole))
+    if (!index.isValid() || !m_dataSet
+        || (role != Qt::EditRole && role != Qt::CheckStateRole && role != LookupRowRole))
         return false;
     const int row = dataRow(index.row());
     if (row < 0 || fieldIndex(index.column()) < 0)
@@ -340,7 +346,9 @@ bool DataSetModel::editCell(int dataRow, int column, const QVariant &value, int 
         if (!m_dataSet->isEditing())
             m_dataSet->edit();
         const QVariant stored = toStored(column, value, role);
-        if (stored.typeId() == QMetaType::QString)
+        if (role == LookupRowRole)
+            m_dataSet->setLookupRow(field, value.toInt());
+        else if (stored.typeId() == QMetaType::QString)
             m_dataSet->setText(field, stored.toString());
         else
             m_dataSet->setValue(field, stored);

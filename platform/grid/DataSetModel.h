@@ -25,11 +25,16 @@ public:
     enum Role {
         TitleLevelsRole = Qt::UserRole + 1, // QStringList, header
         ValueRole,                          // the field's value, cells
+        // a look-up cell: the chosen row of the look-up dataset (int, -1 for none); setData
+        // with it writes that row's keys, so namesakes stay apart
+        LookupRowRole,
     };
 
     explicit DataSetModel(QObject *parent = nullptr);
 
     void setDataSet(Db::DataSet *dataSet); // not owned
+    // A text typed into the current row that its field refused is waiting (shown as typed).
+    bool hasRefusedText() const { return !m_pending.isEmpty(); }
     Db::DataSet *dataSet() const { return m_dataSet; }
 
     void setColumns(const QList<Column> &columns);

@@ -2,12 +2,12 @@
 
 #include "ButtonEdit.h"
 #include "DataSetModel.h"
+#include "DateLineEdit.h"
 #include "MemoDialog.h"
 
 #include "platform/db/DataSet.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -59,22 +59,59 @@ QWidget *GridDelegate::createNumberEditor(QWidget *parent, int scale) const
     return edit;
 }
 
-QStringList GridDelegate::lookupItems(int column) const
+// One item per look-up row, carrying the row: two rows showing the same text stay two
+// choices. A field that may stay empty offers an empty item first.
+QWidget *GridDelegate::createLookupEditor(QWidget *parent, int column) const
 {
+    QWidget *editor = createListEditor(parent, {});
+    auto *combo = static_cast<QComboBox *>(editor);
     const Db::Field *field = m_model->field(column);
     Db::DataSet *lookup = field ? field->lookup.dataSet : nullptr;
+    if (!field->required)
+        combo->addItem(QString(), -1);
     if (!lookup || !lookup->isActive())
-        return {};
+        return editor;
     lookup->fetchAll();
     const int result = lookup->fieldIndex(field->lookup.resultField);
-    QStringList items;
     for (int row = 0; result >= 0 && row < lookup->rowCount(); ++row)
-        items.append(lookup->displayText(row, result));
-    return items;
+        combo->addItem(lookup->displayText(row, result), row);
+    return editor;
+}
+
+bool GridDelegate::isLookupCell(const QModelIndex &index) const
+{
+    const Db::Field *field = m_model->field(index.column());
+    return field && field->role == Db::Field::Role::Lookup
+           && m_model->column(index.column()).pickList.isEmpty();
 }
 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                     const QModelIndex &index) const
+{
+    QWidget *editor = createCellEditor(parent, option, index);
+    m_openEditor = editor;
+    return editor;
+}
+
+void GridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    if (editor == m_openEditor)
+        m_openEditor = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void GridDelegate::commitOpenEditor()
+{
+    QWidget *editor = m_openEditor;
+    if (!editor)
+        return;
+    // the view that holds the editor answers; the other one does not know it
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+QWidget *GridDelegate::createCellEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                        const QModelIndex &index) const
 {
     const Grid::Column &column = m_model->column(index.column());
     const Db::Field *field = m_model->field(index.column());
@@ -83,16 +120,12 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     if (!column.pickList.isEmpty())
         return createListEditor(parent, column.pickList);
     if (field->role == Db::Field::Role::Lookup)
-        return createListEditor(parent, lookupItems(index.column()));
+        return createLookupEditor(parent, index.column());
     if (column.editButton || field->kind == Db::FieldKind::Memo)
         return createButtonEditor(parent, index, !column.editButton);
     switch (field->kind) {
-    case Db::FieldKind::Date: {
-        auto *edit = new QDateEdit(parent);
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        return edit;
-    }
+    case Db::FieldKind::Date:
+        return new DateLineEdit(parent);
     case Db::FieldKind::SmallInt:
     case Db::FieldKind::Integer:
     case Db::FieldKind::BigInt:
@@ -112,10 +145,11 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
 {
     const QString text = index.data(Qt::EditRole).toString();
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        combo->setCurrentIndex(combo->findText(text));
-    } else if (auto *date = qobject_cast<QDateEdit *>(editor)) {
-        const QDate value = index.data(Grid::DataSetModel::ValueRole).toDate();
-        date->setDate(value.isValid() ? value : QDate::currentDate());
+        if (isLookupCell(index))
+            combo->setCurrentIndex(
+                combo->findData(index.data(Grid::DataSetModel::LookupRowRole).toInt()));
+        else
+            combo->setCurrentIndex(combo->findText(text));
     } else if (auto *button = qobject_cast<ButtonEdit *>(editor)) {
         button->setText(text);
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
@@ -129,10 +163,16 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                 const QModelIndex &index) const
 {
     QString text;
-    if (auto *combo = qobject_cast<QComboBox *>(editor))
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (combo && isLookupCell(index)) {
+        const QVariant row = combo->currentData();
+        if (combo->currentIndex() >= 0
+            && row != index.data(Grid::DataSetModel::LookupRowRole))
+            model->setData(index, row, Grid::DataSetModel::LookupRowRole);
+        return;
+    }
+    if (combo)
         text = combo->currentText();
-    else if (auto *date = qobject_cast<QDateEdit *>(editor))
-        text = date->date().toString(QStringLiteral("dd.MM.yyyy"));
     else if (auto *button = qobject_cast<ButtonEdit *>(editor))
         text = button->text();
     else if (auto *line = qobject_cast<QLineEdit *>(editor))

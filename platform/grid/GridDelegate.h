@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace Grid {
@@ -9,8 +10,8 @@ class DataSetModel;
 namespace Grid::Internal {
 
 // The in-place editors of a DBGrid, chosen by the column and its field: text with the field's
-// maximum length, integers and exact numbers (a comma accepted), dates with a calendar,
-// drop-down pick and key lists, look-up lists, memo and edit-button cells with a "…" button.
+// maximum length, integers and exact numbers (a comma accepted), dates that may be left empty,
+// drop-down pick and key lists, look-up lists (chosen by row, so namesakes stay apart), memo and edit-button cells with a "…" button.
 // Boolean fields are check boxes drawn by the view.
 class GridDelegate : public QStyledItemDelegate
 {
@@ -24,17 +25,27 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+
+    // The cell editor open in the grid (or its frozen columns), null when none is.
+    QWidget *openEditor() const { return m_openEditor; }
+    // Gives the model the open editor's text and closes the editor.
+    void commitOpenEditor();
 
 signals:
     void editButtonClicked(const QModelIndex &index);
 
 private:
+    QWidget *createCellEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const;
     QWidget *createListEditor(QWidget *parent, const QStringList &items) const;
     QWidget *createButtonEditor(QWidget *parent, const QModelIndex &index, bool memo) const;
     QWidget *createNumberEditor(QWidget *parent, int scale) const;
-    QStringList lookupItems(int column) const;
+    QWidget *createLookupEditor(QWidget *parent, int column) const;
+    bool isLookupCell(const QModelIndex &index) const;
 
     const Grid::DataSetModel *m_model; // not owned; the grid owns both
+    mutable QPointer<QWidget> m_openEditor;
 };
 
 } // namespace Grid::Internal

@@ -9,6 +9,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
+#include "platform/grid/DateLineEdit.h"
 #include "platform/grid/DBGrid.h"
 
 #include <QCheckBox>
@@ -414,11 +415,13 @@ void tst_GridCommands::editDialogNumbers()
              QVariant(QStringLiteral("3372 12:30:00.0000")));
 
     // NULL shows empty in the date and number editors, and the empty value stores NULL again
-    auto *date = dialog.findChild<QDateEdit *>();
+    auto *date = dialog.findChild<Grid::DateLineEdit *>();
     auto *count = dialog.findChild<QSpinBox *>();
+    QVERIFY(date && count);
     QCOMPARE(date->text().trimmed(), QString());
     QCOMPARE(count->text().trimmed(), QString());
-    date->setDate(QDate(2024, 5, 1));
+    date->setText(QStringLiteral("01.05.2024"));
+    emit date->textEdited(date->text());
     count->setValue(7);
     QCOMPARE(money.value(QStringLiteral("AT_DATE")).toDate(), QDate(2024, 5, 1));
     QCOMPARE(money.value(QStringLiteral("CNT")).toInt(), 7);
