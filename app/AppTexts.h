@@ -42,6 +42,7 @@ inline QString save() { return tr("Сохранить"); }
 inline QString saveHint() { return tr("Сохранить изменения"); }
 inline QString filter() { return tr("Фильтр"); }
 inline QString exit() { return tr("Выход"); }
+inline QString notPostedAtExit() { return tr("Изменение в окне «%1» не сохранено при завершении программы: %2"); }
 inline QString history() { return tr("История версий"); }
 inline QString tileVertical() { return tr("&Вертикально"); }
 inline QString tileVerticalHint() { return tr("Разместить окна вертикально"); }

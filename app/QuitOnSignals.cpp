@@ -46,6 +46,8 @@ QuitOnSignals::QuitOnSignals(QObject *parent)
             std::this_thread::sleep_for(std::chrono::seconds(5));
             ::_exit(0);
         }).detach();
+        if (m_beforeQuit)
+            m_beforeQuit();
         QCoreApplication::quit();
     });
     struct sigaction action = {};

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QSocketNotifier;
 
 namespace App {
@@ -20,8 +22,13 @@ public:
     explicit QuitOnSignals(QObject *parent = nullptr);
     ~QuitOnSignals() override;
 
+    // Runs when a signal arrives, before the program is asked to end (posting what is
+    // pending); it must not wait for the user.
+    void setBeforeQuit(std::function<void()> beforeQuit) { m_beforeQuit = std::move(beforeQuit); }
+
 private:
     QSocketNotifier *m_notifier = nullptr; // owned as a child
+    std::function<void()> m_beforeQuit;
 };
 
 } // namespace App

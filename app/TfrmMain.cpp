@@ -9,6 +9,8 @@
 #include "TnxPluginManager.h"
 #include "WindowDispatcher.h"
 
+#include "framework/TnxChildForm.h"
+
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
@@ -81,8 +83,36 @@ void TfrmMain::showEvent(QShowEvent *event)
     LoadActionState(m_registerActions, Texts::windowsCategory(), false, programSettings());
 }
 
+bool TfrmMain::postPendingChanges(bool quietly)
+{
+    bool posted = true;
+    for (QMdiSubWindow *window : m_frame->subWindowList()) {
+        auto *form = qobject_cast<Framework::TnxChildForm *>(window->widget());
+        if (!form)
+            continue;
+        QStringList refusals;
+        if (form->postPendingChanges(quietly ? &refusals : nullptr))
+            continue;
+        posted = false;
+        if (!quietly) {
+            // the user sees the window whose change was refused
+            m_frame->setActiveSubWindow(window);
+            return false;
+        }
+        for (const QString &refusal : std::as_const(refusals))
+            qWarning("%s", qUtf8Printable(Texts::notPostedAtExit().arg(window->windowTitle(),
+                                                                        refusal)));
+    }
+    return posted;
+}
+
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
+    // a change that cannot be posted keeps the program running, its window shown
+    if (!postPendingChanges()) {
+        event->ignore();
+        return;
+    }
     // register windows end with the frame and stay recorded as open
     m_dispatcher->setShuttingDown();
     QMainWindow::closeEvent(event);

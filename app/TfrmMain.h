@@ -46,6 +46,10 @@ public:
 
     // Recomputes the enabled states of the commands; runs whenever the program is idle.
     void updateActions();
+    // Posts the pending changes of every register window. Quietly, for an end the user did
+    // not ask for (a signal): what cannot be posted is written to the program's error output.
+    // False when something stays unposted.
+    bool postPendingChanges(bool quietly = false);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -36,6 +36,7 @@ int main(int argc, char *argv[])
     App::QuitOnSignals quitOnSignals;
     Registers::registerWindows(App::registerWindowClass, dm.db, dm.pFIBTransaction1);
     App::TfrmMain frmMain(dm, QApplication::arguments());
+    quitOnSignals.setBeforeQuit([&frmMain] { frmMain.postPendingChanges(true); });
     frmMain.showMaximized();
     return application.exec();
 }

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 #include "TestWindows.h"
+#include "../framework/TestRegister.h"
 
 #include "ModalDriver.h"
 
@@ -27,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QToolBar>
 #include <QtTest>
@@ -50,6 +52,8 @@ private slots:
     void dispatchOpensOneWindow();
     void restoreReopensInListOrder();
     void exitKeepsWindowsRecorded();
+    void endingPostsPendingChanges_data();
+    void endingPostsPendingChanges();
     void historyArgument_data();
     void historyArgument();
     void gridCommandsFollowFocus();
@@ -213,6 +217,74 @@ void tst_MainWindow::exitKeepsWindowsRecorded()
     QCOMPARE(windows(QStringLiteral("Протоколы")), QStringLiteral("1"));
     auto again = createMain();
     QVERIFY(again->childWindow(tagProtocol));
+}
+
+void tst_MainWindow::endingPostsPendingChanges_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("quietly");
+    QTest::newRow("closing, a change that can be posted") << false << false;
+    QTest::newRow("closing, a refused change") << true << false;
+    QTest::newRow("a signal, a change that can be posted") << false << true;
+    QTest::newRow("a signal, a refused change") << true << true;
+}
+
+// The program's end posts what the register windows hold. Closing with a refused change
+// keeps the program and the window, with the reason shown; an end by a signal posts what it
+// can and writes the rest to the error output.
+void tst_MainWindow::endingPostsPendingChanges()
+{
+    QFETCH(bool, refused);
+    QFETCH(bool, quietly);
+    m_dm->db.queryValue(QStringLiteral("delete from decision"));
+    m_dm->db.queryValue(
+        QStringLiteral("insert into decision (id, name, effect) values (1, 'Прием', 1)"));
+    QPointer<TfrmTestRegister> form;
+    registerWindowClass(tagDic, [&] {
+        form = new TfrmTestRegister(m_dm->db, m_dm->pFIBTransaction1);
+        return form.data();
+    });
+    const auto restore = qScopeGuard([] {
+        unregisterWindowClass(tagDic);
+        registerWindowClass(tagDic, [] { return new TestRegisterWindow; });
+    });
+    auto main = createMain();
+    main->action(QStringLiteral("aDic"))->trigger();
+    QVERIFY(form);
+    // a decision without its number is refused before anything is sent
+    form->fdsDecision->setValue(QStringLiteral("NAME"), QStringLiteral("Принять"));
+    if (refused)
+        form->fdsDecision->setValue(QStringLiteral("ID"), QVariant());
+    bool ended = false;
+    QString shown;
+    if (quietly) {
+        if (refused)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                                   "не сохранено при завершении программы: "
+                                                   ".*должно быть заполнено")));
+        ended = main->postPendingChanges(true);
+    } else {
+        if (refused) {
+            whenModal<QMessageBox>(this, [&shown](QMessageBox *box) {
+                shown = box->text();
+                box->close();
+            });
+        }
+        ended = main->close();
+    }
+    QCOMPARE(ended, !refused);
+    QCOMPARE(m_dm->db.queryValue(QStringLiteral("select name from decision")),
+             QVariant(refused ? QStringLiteral("Прием") : QStringLiteral("Принять")));
+    if (refused) {
+        QVERIFY(form);
+        QCOMPARE(form->fdsDecision->state(), Db::DataSetState::Edit);
+        if (!quietly) {
+            QVERIFY(shown.contains(QStringLiteral("должно быть заполнено")));
+            QVERIFY(main->isVisible());
+        }
+        form->fdsDecision->cancel();
+    }
+    main.reset();
 }
 
 void tst_MainWindow::historyArgument_data()
