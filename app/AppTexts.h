@@ -38,6 +38,7 @@ inline QString menuService() { return tr("Сервис"); }
 inline QString menuWindows() { return tr("Окна"); }
 inline QString menuHelp() { return tr("Справка"); }
 inline QString menuPlugins() { return tr("Модули"); }
+inline QString pluginsNotRead() { return tr("Список модулей не прочитан, команды модулей недоступны.\n%1"); }
 inline QString save() { return tr("Сохранить"); }
 inline QString saveHint() { return tr("Сохранить изменения"); }
 inline QString filter() { return tr("Фильтр"); }

@@ -24,12 +24,16 @@ LoginUi defaultLoginUi()
 
 namespace {
 
+// False when the dialog is to follow; throws settings the dialog cannot mend (the client
+// library, the dialect).
 bool trySilently(Db::Database &database)
 {
     try {
         database.open();
         return true;
-    } catch (const Db::Error &) {
+    } catch (const Db::Error &error) {
+        if (error.kind() == Db::ErrorKind::Settings)
+            throw;
         return false; // the stored parameters were refused: the dialog follows
     }
 }
@@ -53,8 +57,14 @@ void openWithPrompt(Db::Database &database, const LoginUi &ui)
 bool SilentLogin(Db::Database &database, Db::Transaction *defaultTransaction, const LoginUi &ui)
 {
     database.setLoginPromptEnabled(false);
-    if (!trySilently(database))
-        openWithPrompt(database, ui);
+    try {
+        if (!trySilently(database))
+            openWithPrompt(database, ui);
+    } catch (const Db::Error &error) {
+        // a wrong client library or dialect in the alias: a login cannot mend it
+        ui.showFailure(error.userText() + QLatin1Char('\n') + Texts::programWillClose());
+        return false;
+    }
     if (!database.isConnected())
         return false;
     if (defaultTransaction)

@@ -23,6 +23,8 @@ LoginUi defaultLoginUi();
 // Opens the connection: silently with the stored parameters first, then through the login
 // dialog (US-English keyboard while it is shown). A refusal with the server's text shows it
 // followed by a line of its own "Программа будет закрыта."; a cancelled dialog shows nothing.
+// Settings no login can mend (the client library, the SQL dialect) are shown the same way
+// without the dialog.
 // On success starts `defaultTransaction` (when given) and switches the keyboard to Russian.
 // Errors other than the database layer's are not caught. Returns whether the connection is
 // open.

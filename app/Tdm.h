@@ -45,7 +45,7 @@ public:
     Rpt::Report frxReport1;
 
     // The designer's Save (saveAs false) and Save As: back into the database row the report
-    // came from, or into a file. True when it went into the database.
+    // came from, or into a file. True when it was written.
     bool frxDesigner1SaveReport(Rpt::Report &report, bool saveAs);
 
     // Runs the backup dialog on `db` and the backup service; returns whether a backup ran.

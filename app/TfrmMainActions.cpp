@@ -5,12 +5,14 @@
 #include "AboutPicture.h"
 #include "ActionCategory.h"
 #include "AppTexts.h"
+#include "platform/db/Error.h"
 #include "platform/ui/GridCommands.h"
 #include "reports/ReportShell.h"
 #include "reports/ReportsInBase.h"
 #include "TAboutBox.h"
 #include "Tdm.h"
 #include "TnxPluginManager.h"
+#include "UserError.h"
 #include "WindowRegistry.h"
 
 #include <QAction>
@@ -162,7 +164,15 @@ void TfrmMain::loadPlugins()
     m_pluginManager = new TnxPluginManager(this);
     m_pluginManager->setFibDatabase(&m_dm.db, &m_dm.pFIBTransaction1);
     m_pluginManager->setFrame(m_frame);
-    m_pluginManager->loaded();
+    // a user without rights on the list, or a database without it, gets a message and no
+    // plug-in commands, as with the reports menu
+    runGuarded([this] {
+        try {
+            m_pluginManager->loaded();
+        } catch (const Db::Error &error) {
+            throw UserError(Texts::pluginsNotRead().arg(error.userText()));
+        }
+    });
     QMenu *plugins = m_serviceMenu->addMenu(Texts::menuPlugins());
     plugins->addActions(m_pluginManager->actions());
     plugins->setEnabled(!m_pluginManager->actions().isEmpty());

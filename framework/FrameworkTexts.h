@@ -42,6 +42,7 @@ inline QString visibleColumns() { return tr("Видимые колонки"); }
 inline QString allFields() { return tr("Все поля"); }
 inline QString exportDone() { return tr("Экспорт успешно завершен. Открыть файл?"); }
 inline QString exportDefaultName() { return tr("Данные.rtf"); }
+inline QString exportTypeUnknown() { return tr("Файл «%1» не записан: по выбранному типу файла и расширению не удалось определить формат экспорта. Выберите в списке типов текст (txt), CSV, HTML, RTF или Excel (xls)."); }
 inline QString totalsFailed() { return tr("Не удалось переключить режим суммирования"); }
 inline QString reopenFailed() { return tr("Ошибка повторного открытия данных. Перечитайте данные."); }
 

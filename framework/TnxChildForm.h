@@ -101,7 +101,6 @@ private:
     void attachHandlers(Grid::DBGrid *grid, const GridDeclaration &declaration);
     void attachContextMenu(Grid::DBGrid *grid, QMenu *ownMenu);
     void restoreLayout(Grid::DBGrid *grid);
-    void saveLayout(Grid::DBGrid *grid);
     void restoreDetailLayouts(Grid::DBGrid *grid);
     void updateRecordActions();
     void watchRecordActions();

@@ -34,7 +34,12 @@ void TnxChildForm::prepareGrid(Grid::DBGrid *grid)
     grid->setExtraPanelVisible(true);
     restoreLayout(grid);
     attachHandlers(grid, own);
-    connect(grid, &Grid::DBGrid::columnLayoutChanged, this, [this, grid] { saveLayout(grid); });
+    // the grid announces only what the user changed on it while showing, the last of it as
+    // the window closes; the section is taken now, as the window may be half destroyed then
+    const QString layoutSection = gridLayoutSection(this, grid);
+    connect(grid, &Grid::DBGrid::columnLayoutChanged, this, [grid, layoutSection] {
+        storeColumnLayout(layoutSection, grid->saveColumnLayout());
+    });
     connect(grid, &Grid::DBGrid::errorOccurred, this,
             [this](const QString &message) { showError(this, message); });
 }
@@ -90,14 +95,6 @@ void TnxChildForm::restoreLayout(Grid::DBGrid *grid)
     const QString layout = storedColumnLayout(gridLayoutSection(this, grid));
     if (!layout.isEmpty())
         grid->restoreColumnLayout(layout);
-}
-
-// Only what the user changes on a showing grid is kept: building and restoring change
-// widths too, and must not overwrite the stored layout.
-void TnxChildForm::saveLayout(Grid::DBGrid *grid)
-{
-    if (grid->isVisible())
-        storeColumnLayout(gridLayoutSection(this, grid), grid->saveColumnLayout());
 }
 
 bool TnxChildForm::DBGridEh1RowDetailPanelShow(Grid::DBGrid *grid)

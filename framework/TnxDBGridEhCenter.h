@@ -49,9 +49,12 @@ public:
 
     // The export file name first offered: the grid's hint + ".rtf", else "Данные.rtf".
     static QString proposedExportName(const Grid::DBGrid *grid);
-    // Writes every record in the format of the 1-based filter index, with the extension of
-    // that format put in place of the typed one; returns the file written. Throws on failure.
-    static QString exportGrid(Grid::DBGrid *grid, const QString &fileName, int filterIndex);
+    // Writes every record in the format the chosen save-dialog filter names, else in the
+    // format of the typed extension, with the extension of that format put in place of the
+    // typed one; returns the file written. Throws std::runtime_error with the user's text
+    // when neither names a format or the file cannot be written.
+    static QString exportGrid(Grid::DBGrid *grid, const QString &fileName,
+                              const QString &nameFilter);
 
 private:
     TnxDBGridEhCenter() = default;

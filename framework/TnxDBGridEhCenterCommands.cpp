@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <stdexcept>
+
 namespace Framework {
 
 namespace {
@@ -91,11 +93,17 @@ QString TnxDBGridEhCenter::proposedExportName(const Grid::DBGrid *grid)
 }
 
 QString TnxDBGridEhCenter::exportGrid(Grid::DBGrid *grid, const QString &fileName,
-                                      int filterIndex)
+                                      const QString &nameFilter)
 {
-    const std::optional<Grid::ExportFormat> format = Grid::exportFormatForFilterIndex(filterIndex);
+    // the file dialog may hand back a filter other than the one offered (spacing, a native
+    // dialog's own "all files"): then the typed extension decides
+    std::optional<Grid::ExportFormat> format = Grid::exportFormatForFilter(nameFilter);
     if (!format)
-        return QString();
+        format = Grid::exportFormatForFileName(fileName);
+    if (!format) {
+        throw std::runtime_error(
+            Texts::exportTypeUnknown().arg(QFileInfo(fileName).fileName()).toStdString());
+    }
     const QFileInfo info(fileName);
     const QString target = info.dir().filePath(info.completeBaseName() + QLatin1Char('.')
                                                + Grid::exportExtension(*format));
@@ -122,11 +130,11 @@ void TnxDBGridEhCenter::ExportClick(QAction *item)
     dialog.selectFile(proposedExportName(grid));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const int index = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
     QString written;
     if (!runGuarded(grid, [&] {
-            written = exportGrid(grid, dialog.selectedFiles().first(), index);
-        }) || written.isEmpty())
+            written = exportGrid(grid, dialog.selectedFiles().first(),
+                                 dialog.selectedNameFilter());
+        }))
         return;
     if (askConfirmation(grid, Texts::exportDone()))
         QDesktopServices::openUrl(QUrl::fromLocalFile(written));

@@ -3,6 +3,7 @@
 #include "ColumnWidths.h"
 #include "RegisterTexts.h"
 
+#include "framework/MessageBoxes.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
@@ -118,7 +119,9 @@ void TfrmDicEditor::DataSource1DataChange()
     }
     fdsDic->setSelectSql(QStringLiteral("select * from %1 order by 1").arg(table));
     fdsDic->setUpdateTable(table);
-    try {
+    // a dictionary the server refuses to read (no rights, a broken view) is said so, not
+    // shown as an empty grid
+    const bool opened = Framework::runGuarded(this, [&] {
         fdsDic->open();
         fdsDic->setKeyFields(primaryKey(table));
         // the statements are built from the table and the key just set
@@ -129,10 +132,11 @@ void TfrmDicEditor::DataSource1DataChange()
             if (const int field = fdsDic->fieldIndex(key); field >= 0)
                 fdsDic->field(field).required = false;
         }
+    });
+    if (opened)
         m_shown = table;
-    } catch (const std::exception &) {
+    else
         fdsDic->close();
-    }
     showColumns();
 }
 

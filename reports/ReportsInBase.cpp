@@ -50,8 +50,11 @@ bool saveToFile(Rpt::Report &report, QWidget *parent)
     dialog.setDefaultSuffix(QStringLiteral("fr3"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    report.saveToFile(dialog.selectedFiles().constFirst());
-    return false; // a file is not the database
+    const QString fileName = dialog.selectedFiles().constFirst();
+    report.saveToFile(fileName);
+    report.setFileName(fileName);
+    report.setModified(false);
+    return true;
 }
 
 bool saveToBase(Db::Transaction &transaction, Rpt::Report &report, QWidget *parent)

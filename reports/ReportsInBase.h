@@ -42,8 +42,8 @@ void LoadReport(const QObject *menuItem, Db::Transaction &transaction, Rpt::Repo
 
 // The designer's Save (saveAs false) and Save As. A report from the database (tag not 0)
 // saved with Save is written back into its row after the user confirms, with a commit
-// retaining; otherwise the template goes to a file the user picks. True only when the
-// template was written into the database.
+// retaining; otherwise the template goes to a file the user picks. True when the template
+// was written (into the row or the file); false when the user declined or cancelled.
 bool SaveReport(Db::Transaction &transaction, Rpt::Report &report, bool saveAs,
                 QWidget *parent = nullptr);
 

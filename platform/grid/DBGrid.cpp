@@ -91,6 +91,7 @@ void DBGrid::connectWidgets()
     connect(m_header, &QHeaderView::sectionClicked, this, &DBGrid::titleClicked);
     connect(m_header, &QHeaderView::sectionMoved, this, &DBGrid::layoutEdited);
     connect(m_header, &QHeaderView::sectionResized, this, &DBGrid::layoutEdited);
+    connect(m_header, &Internal::GridHeader::released, this, &DBGrid::announceLayout);
     connect(m_header, &Internal::GridHeader::filterEdited, this, &DBGrid::filterEdited);
     connect(m_header, &Internal::GridHeader::filterValueChosen, this, &DBGrid::filterEdited);
     m_header->setDistinctValuesProvider([this](int column) { return distinctValues(column); });
@@ -376,6 +377,7 @@ void DBGrid::setColumnVisible(int column, bool visible)
     m_header->setLevelCount(m_model->titleLevelCount());
     m_view->refreshGeometries();
     layoutEdited();
+    announceLayout();
 }
 
 bool DBGrid::isColumnVisible(int column) const
@@ -386,6 +388,7 @@ bool DBGrid::isColumnVisible(int column) const
 void DBGrid::setColumnWidth(int column, int width)
 {
     m_header->resizeSection(column, width);
+    announceLayout();
 }
 
 int DBGrid::columnWidth(int column) const
@@ -396,6 +399,7 @@ int DBGrid::columnWidth(int column) const
 void DBGrid::moveColumn(int column, int visualPosition)
 {
     m_header->moveSection(m_header->visualIndex(column), visualPosition);
+    announceLayout();
 }
 
 QList<int> DBGrid::columnOrder() const

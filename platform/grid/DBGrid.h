@@ -184,6 +184,9 @@ signals:
     void errorOccurred(const QString &message);
     void cellDoubleClicked(int row, int column);
     void dragStarted(int row);
+    // The user changed the column layout of the showing grid: once when a drag on the titles
+    // ends, once per column command (width, visibility, order), and on hiding for what
+    // changed meanwhile without a drag (the widths of a fit-to-width grid).
     void columnLayoutChanged();
     void editButtonClicked(int row, int column);
     void detailOpened(int row);
@@ -191,6 +194,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildWidgets();
@@ -215,6 +219,7 @@ private:
     void expandClicked(int row);
     void takeDetailBack();
     void layoutEdited();
+    void announceLayout();
     bool guard(const std::function<void()> &action);
     bool editButtonShortcut(QKeyEvent *event);
     QString cellText(int row, int column) const;
@@ -249,6 +254,7 @@ private:
     int m_detailHeight = 200;
     bool m_syncing = false;
     bool m_restoringLayout = false;
+    bool m_layoutPending = false; // changed by the user, columnLayoutChanged not yet emitted
 };
 
 } // namespace Grid

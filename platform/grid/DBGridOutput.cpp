@@ -18,10 +18,30 @@
 
 namespace Grid {
 
+// Building and restoring change widths too and are not the user's. A drag on the titles
+// and a fit-to-width header (on every resize of the window) change the layout pixel by
+// pixel: those changes are announced once, when the drag ends or the grid is hidden.
 void DBGrid::layoutEdited()
 {
-    if (!m_restoringLayout && isVisible())
-        emit columnLayoutChanged();
+    if (m_restoringLayout || !isVisible())
+        return;
+    m_layoutPending = true;
+    if (!m_header->isPressed() && !m_fitToWidth)
+        announceLayout();
+}
+
+void DBGrid::announceLayout()
+{
+    if (!m_layoutPending)
+        return;
+    m_layoutPending = false;
+    emit columnLayoutChanged();
+}
+
+void DBGrid::hideEvent(QHideEvent *event)
+{
+    announceLayout();
+    QWidget::hideEvent(event);
 }
 
 QString DBGrid::saveColumnLayout() const

@@ -6,6 +6,8 @@
 #include "TextExport.h"
 #include "XlsExport.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <stdexcept>
@@ -22,6 +24,39 @@ std::optional<ExportFormat> exportFormatForFilterIndex(int index)
     if (index < 1 || index > 5)
         return std::nullopt;
     return ExportFormat(index - 1);
+}
+
+namespace {
+
+std::optional<ExportFormat> formatOfExtension(const QString &extension)
+{
+    const QString wanted = extension.toLower();
+    if (wanted == QLatin1String("html"))
+        return ExportFormat::Html;
+    for (ExportFormat format : {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Html,
+                                ExportFormat::Rtf, ExportFormat::Xls}) {
+        if (exportExtension(format) == wanted)
+            return format;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ExportFormat> exportFormatForFilter(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    for (const QRegularExpressionMatch &match : pattern.globalMatch(filter)) {
+        if (const std::optional<ExportFormat> format = formatOfExtension(match.captured(1)))
+            return format;
+    }
+    return std::nullopt;
+}
+
+std::optional<ExportFormat> exportFormatForFileName(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    return suffix.isEmpty() ? std::nullopt : formatOfExtension(suffix);
 }
 
 QString exportExtension(ExportFormat format)

@@ -29,6 +29,19 @@ GridHeader::GridHeader(QWidget *parent)
     });
 }
 
+void GridHeader::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = true;
+    QHeaderView::mousePressEvent(event);
+}
+
+void GridHeader::mouseReleaseEvent(QMouseEvent *event)
+{
+    QHeaderView::mouseReleaseEvent(event);
+    m_pressed = false;
+    emit released();
+}
+
 int GridHeader::levelHeight() const
 {
     return fontMetrics().height() + 8;

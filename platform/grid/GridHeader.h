@@ -36,16 +36,23 @@ public:
     void setFilterText(int logical, const QString &text);
     QString filterText(int logical) const;
     void setDistinctValuesProvider(std::function<QStringList(int logical)> provider);
+    // True from a mouse press on the titles to its release: a drag that resizes or moves a
+    // column changes the sections pixel by pixel meanwhile.
+    bool isPressed() const { return m_pressed; }
 
     QSize sizeHint() const override;
 
 signals:
     void filterEdited(int logical, const QString &text);
     void filterValueChosen(int logical, const QString &text);
+    // The press has ended; a moved column is in its new place by now.
+    void released();
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logical) const override;
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QStringList levelsOf(int logical) const;
@@ -62,6 +69,7 @@ private:
     int m_levels = 1;
     bool m_filterRow = false;
     bool m_flat = false;
+    bool m_pressed = false;
     QList<SortMark> m_marks;
     QHash<int, FilterCell *> m_cells;
     QHash<int, QString> m_texts;

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "app/ErrorGuard.h"
 #include "app/PluginApi.h"
 #include "app/ProcessSetup.h"
 #include "app/Tdm.h"
@@ -28,6 +29,8 @@ private slots:
     void commandCallsTheLibrary();
     void commandRaisesWindowWithItsCaption();
     void mainWindowListsModules();
+    void unreadableListKeepsTheProgram_data();
+    void unreadableListKeepsTheProgram();
 
 private:
     void setRows(const QStringList &names);
@@ -164,6 +167,49 @@ void tst_Plugins::mainWindowListsModules()
     QCOMPARE(main.pluginManager()->dirName(),
              QCoreApplication::applicationDirPath() + QStringLiteral("/plugins/"));
     QCOMPARE(modules->actions(), main.pluginManager()->actions());
+}
+
+void tst_Plugins::unreadableListKeepsTheProgram_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("statement"); // run on the database first
+    QTest::newRow("no right to read") << "IVANOV" << "grant select on IBE$REPORTS to PUBLIC";
+    QTest::newRow("no table") << "SYSDBA" << "drop table interface";
+}
+
+// The list of plug-ins cannot be read: the main window opens all the same, says why and
+// offers no plug-in commands.
+void tst_Plugins::unreadableListKeepsTheProgram()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, statement);
+    TestDatabase base;
+    QVERIFY(base.isValid());
+    QVERIFY(base.connect()->execute(statement));
+    Db::ConnectionSettings settings = base.settings();
+    settings.userName = user;
+    Tdm dm(settings);
+    QVERIFY(dm.create());
+    QStringList errors;
+    setErrorPresenter([&errors](QWidget *, const QString &text) { errors.append(text); });
+    auto main = std::make_unique<TfrmMain>(dm, QStringList{QStringLiteral("virda")});
+    setErrorPresenter({});
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith("Список модулей не прочитан, команды модулей недоступны.\n")
+                 && errors.first().contains("INTERFACE", Qt::CaseInsensitive),
+             qPrintable(errors.first()));
+    QMenu *modules = nullptr;
+    for (QAction *action : main->serviceMenu()->actions()) {
+        if (action->menu() && action->text() == QStringLiteral("Модули"))
+            modules = action->menu();
+    }
+    QVERIFY(modules);
+    QVERIFY(modules->actions().isEmpty());
+    QVERIFY(!modules->isEnabled());
+    QVERIFY(main->pluginManager()->actions().isEmpty());
+    QVERIFY(dm.db.isConnected());
 }
 
 QTEST_MAIN(tst_Plugins)

@@ -43,6 +43,8 @@ private slots:
     void promptedLogin_data();
     void promptedLogin();
     void loginDialogAndRefusalBox();
+    void settingsNoLoginMends_data();
+    void settingsNoLoginMends();
 
 private:
     Db::ConnectionSettings serverSettings() const;
@@ -244,6 +246,52 @@ void tst_Startup::loginDialogAndRefusalBox()
     QCOMPARE(shownDatabase, serverSettings().databaseName);
     QCOMPARE(shownUser, QStringLiteral("sysdba"));
     QVERIFY2(boxText.endsWith(QStringLiteral("\nПрограмма будет закрыта.")), qPrintable(boxText));
+    QVERIFY(!dm.pFIBTransaction1.isActive());
+}
+
+void tst_Startup::settingsNoLoginMends_data()
+{
+    QTest::addColumn<QString>("key"); // of the alias
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("client library missing")
+        << "CLIENT_LIB" << "libvirda-no-such-client.so"
+        << "Не удалось загрузить клиентскую библиотеку Firebird «libvirda-no-such-client.so»";
+    QTest::newRow("not a client library")
+        << "CLIENT_LIB" << "libz.so.1"
+        << "Библиотека «libz.so.1» не является клиентской библиотекой Firebird.";
+    QTest::newRow("dialect 2") << "SQL_DIALECT" << "2"
+                               << "Неверный диалект SQL в настройках подключения: «2». "
+                                  "Допустимы 1 и 3.";
+    QTest::newRow("dialect not a number") << "SQL_DIALECT" << "три"
+                                          << "Неверный диалект SQL в настройках подключения: "
+                                             "«три». Допустимы 1 и 3.";
+}
+
+// A wrong client library or dialect in the alias: the user is told what is wrong and the
+// program ends, without a login dialog that could not help.
+void tst_Startup::settingsNoLoginMends()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    Db::ConnectionSettings settings = m_test.settings();
+    settings.applyAlias({{key, value}});
+    Tdm dm(settings);
+    int prompts = 0;
+    QStringList boxes;
+    LoginUi ui;
+    ui.prompt = [&prompts](Db::LoginData &) {
+        ++prompts;
+        return true;
+    };
+    ui.showFailure = [&boxes](const QString &text) { boxes.append(text); };
+    QVERIFY(!dm.create(ui));
+    QCOMPARE(prompts, 0);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith(shown), qPrintable(boxes.first()));
+    QVERIFY(boxes.first().endsWith(QStringLiteral("\nПрограмма будет закрыта.")));
+    QVERIFY(!dm.db.isConnected());
     QVERIFY(!dm.pFIBTransaction1.isActive());
 }
 

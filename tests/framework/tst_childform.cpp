@@ -12,8 +12,11 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
 
@@ -31,6 +34,8 @@ private slots:
     void taggedDataSetStaysClosed();
     void settingsSections();
     void layoutSavedOnlyWhileShowing();
+    void layoutWrittenWhenTheChangeEnds_data();
+    void layoutWrittenWhenTheChangeEnds();
     void detailQuestion_data();
     void detailQuestion();
     void cloneRecord_data();
@@ -152,6 +157,58 @@ void tst_ChildForm::layoutSavedOnlyWhileShowing()
     TfrmTestRegister window(*m_database, *m_transaction);
     QCOMPARE(window.DBGridEh1->columnWidth(1), 233);
     QVERIFY(!window.DBGridEh1->isColumnVisible(0));
+    Ui::SettingsStore::program().eraseSection(section);
+}
+
+void tst_ChildForm::layoutWrittenWhenTheChangeEnds_data()
+{
+    QTest::addColumn<bool>("fitToWidth");
+    QTest::newRow("column dragged wider") << false;
+    QTest::newRow("window resized with auto width") << true;
+}
+
+// A drag on the titles and the resizing of a fit-to-width grid change the widths pixel by
+// pixel; the settings get the layout once, when the drag ends or the window closes.
+void tst_ChildForm::layoutWrittenWhenTheChangeEnds()
+{
+    QFETCH(bool, fitToWidth);
+    const QString section = QStringLiteral("TfrmTestRegisterDBGridEh1");
+    Ui::SettingsStore::program().eraseSection(section);
+    QPointer<TfrmTestRegister> window = new TfrmTestRegister(*m_database, *m_transaction);
+    Grid::DBGrid *grid = window->DBGridEh1;
+    grid->setFitToWidth(fitToWidth);
+    window->resize(900, 300);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QSignalSpy writes(grid, &Grid::DBGrid::columnLayoutChanged);
+    const int before = grid->columnWidth(1);
+    const int steps = 40;
+    if (fitToWidth) {
+        for (int step = 1; step <= steps; ++step) {
+            window->resize(900 + 5 * step, 300);
+            QCoreApplication::processEvents();
+        }
+    } else {
+        QHeaderView *header = grid->view()->horizontalHeader();
+        const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 2;
+        const int y = header->height() / 2;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+        for (int step = 1; step <= steps; ++step)
+            QTest::mouseMove(header->viewport(), QPoint(edge + step, y));
+        QCOMPARE(grid->columnWidth(1), before + steps);
+        QCOMPARE(writes.count(), 0);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + steps, y));
+        QCOMPARE(writes.count(), 1);
+        QCOMPARE(Framework::storedColumnLayout(section), grid->saveColumnLayout());
+    }
+    QVERIFY(grid->columnWidth(1) > before);
+    const QString last = grid->saveColumnLayout();
+    QCOMPARE(writes.count(), fitToWidth ? 0 : 1);
+    QCOMPARE(Framework::storedColumnLayout(section).isEmpty(), fitToWidth);
+    window->close();
+    QCOMPARE(writes.count(), 1);
+    QCOMPARE(Framework::storedColumnLayout(section), last);
+    QTRY_VERIFY(!window);
     Ui::SettingsStore::program().eraseSection(section);
 }
 

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +42,8 @@ private slots:
     void visibleColumns();
     void exportNameAndExtension_data();
     void exportNameAndExtension();
+    void exportThroughTheDialog_data();
+    void exportThroughTheDialog();
     void editDialogTabsAndLabels();
     void editDialogNavigator();
     void calculator_data();
@@ -201,35 +204,95 @@ void tst_GridCommands::visibleColumns()
 void tst_GridCommands::exportNameAndExtension_data()
 {
     QTest::addColumn<QString>("hint");
-    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QString>("filter"); // as the file dialog hands it back
+    QTest::addColumn<QString>("typed");  // the name typed after the proposed one's base
     QTest::addColumn<QString>("proposed");
-    QTest::addColumn<QString>("written");
-    QTest::newRow("no hint, RTF") << "" << 4 << "Данные.rtf" << "Данные.rtf";
-    QTest::newRow("hint, CSV over a typed extension") << "Решения" << 2 << "Решения.rtf"
-                                                      << "Решения.csv";
-    QTest::newRow("XLS") << "Решения" << 5 << "Решения.rtf" << "Решения.xls";
+    QTest::addColumn<QString>("written"); // empty: nothing written, the reason is thrown
+    QTest::newRow("no hint, RTF") << "" << "Rich Text Format (*.rtf)" << ".doc" << "Данные.rtf"
+                                  << "Данные.rtf";
+    QTest::newRow("hint, CSV over a typed extension")
+        << "Решения" << "Данные, разделённые запятыми (*.csv)" << ".doc" << "Решения.rtf"
+        << "Решения.csv";
+    QTest::newRow("XLS as offered") << "Решения" << "Книга Microsoft Excel  (*.xls)" << ".doc"
+                                    << "Решения.rtf" << "Решения.xls";
+    QTest::newRow("XLS with the spaces the dialog collapses")
+        << "Решения" << "Книга Microsoft Excel (*.xls)" << ".doc" << "Решения.rtf"
+        << "Решения.xls";
+    QTest::newRow("filter not ours, typed CSV") << "Решения" << "Все файлы (*)" << ".csv"
+                                                << "Решения.rtf" << "Решения.csv";
+    QTest::newRow("filter not ours, typed DOC") << "Решения" << "Все файлы (*)" << ".doc"
+                                                << "Решения.rtf" << "";
 }
 
 void tst_GridCommands::exportNameAndExtension()
 {
     QFETCH(QString, hint);
-    QFETCH(int, filterIndex);
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
     QFETCH(QString, proposed);
     QFETCH(QString, written);
     TfrmTestRegister window(*m_database, *m_transaction);
     window.DBGridEh1->setToolTip(hint);
     QCOMPARE(TnxDBGridEhCenter::proposedExportName(window.DBGridEh1), proposed);
     QTemporaryDir dir;
-    const QString file = TnxDBGridEhCenter::exportGrid(
-        window.DBGridEh1, dir.filePath(QFileInfo(proposed).completeBaseName() + ".doc"),
-        filterIndex);
+    const QString typedName = dir.filePath(QFileInfo(proposed).completeBaseName() + typed);
+    if (written.isEmpty()) {
+        try {
+            TnxDBGridEhCenter::exportGrid(window.DBGridEh1, typedName, filter);
+            QFAIL("an export without a format wrote something");
+        } catch (const std::runtime_error &error) {
+            QVERIFY2(QString::fromUtf8(error.what()).startsWith(
+                         "Файл «" + QFileInfo(typedName).fileName() + "» не записан"),
+                     error.what());
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        return;
+    }
+    const QString file = TnxDBGridEhCenter::exportGrid(window.DBGridEh1, typedName, filter);
     QCOMPARE(QFileInfo(file).fileName(), written);
     QVERIFY(QFileInfo(file).size() > 0);
-    if (filterIndex == 2) {
+    if (written.endsWith(".csv")) {
         QFile csv(file);
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(csv.readAll()).contains(QStringLiteral("Исключение")));
     }
+}
+
+// "Экспорт..." through the real file dialog: whichever of the offered types is chosen, the
+// file is written in it and the user is asked whether to open it.
+void tst_GridCommands::exportThroughTheDialog_data()
+{
+    QTest::addColumn<int>("filterIndex"); // among the offered filters
+    QTest::addColumn<QString>("written");
+    QTest::newRow("text") << 0 << "Решения.txt";
+    QTest::newRow("RTF, offered first") << 3 << "Решения.rtf";
+    QTest::newRow("Excel") << 4 << "Решения.xls";
+}
+
+void tst_GridCommands::exportThroughTheDialog()
+{
+    QFETCH(int, filterIndex);
+    QFETCH(QString, written);
+    TfrmTestRegister window(*m_database, *m_transaction);
+    window.DBGridEh1->setToolTip(QStringLiteral("Решения"));
+    QTemporaryDir dir;
+    QMenu menu;
+    TnxDBGridEhCenter::instance().DefaultBuildIndicatorTitleMenu(window.DBGridEh1, &menu);
+    QObject driver; // ends the waits when the row is done
+    QString question;
+    whenModal<QFileDialog>(&driver, [&](QFileDialog *dialog) {
+        dialog->selectNameFilter(dialog->nameFilters().value(filterIndex));
+        dialog->selectFile(dir.filePath("Решения"));
+        whenModal<QMessageBox>(&driver, [&](QMessageBox *box) {
+            question = box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        static_cast<QDialog *>(dialog)->accept(); // accept() is protected in QFileDialog
+    });
+    item(&menu, QStringLiteral("Экспорт..."))->trigger();
+    QCOMPARE(question, QStringLiteral("Экспорт успешно завершен. Открыть файл?"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({written}));
+    QVERIFY(QFileInfo(dir.filePath(written)).size() > 0);
 }
 
 void tst_GridCommands::editDialogTabsAndLabels()

@@ -11,6 +11,9 @@
 #include "platform/grid/DBGrid.h"
 #include "platform/grid/DataSetModel.h"
 
+#include "ModalDriver.h"
+
+#include <QMessageBox>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -32,6 +35,8 @@ private slots:
     void dictionarySearch();
     void twoColumnKey();
     void keyAssignedByTheDatabase();
+    void unreadableDictionary_data();
+    void unreadableDictionary();
 
 private:
     static QStringList titles(const Grid::DBGrid *grid);
@@ -55,6 +60,8 @@ void tst_Registers::initTestCase()
         "create trigger T_AUTO_BI for T_AUTO before insert as begin "
             "if (new.ID is null) then new.ID = gen_id(GEN_T_AUTO, 10); end",
         "comment on table T_AUTO is 'Автономера (словарь)'",
+        "create view V_BROKEN (ID, NAME) as select 1 / 0, 'x' from rdb$database",
+        "comment on view V_BROKEN is 'Ясли (словарь)'",
         "insert into firm (id, opf, name, shortname, inn, ogrn, city, subjectid) values "
             "(4, 'ООО', 'Ёлка', 'Ёлка', '7700000004', '1027700000004', 'Москва', 77)"});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -246,6 +253,50 @@ void tst_Registers::keyAssignedByTheDatabase()
     QCOMPARE(values->value(QStringLiteral("ID")).toInt(), 10);
     QCOMPARE(m_database->queryValue(QStringLiteral("select name from t_auto where id = 10")),
              QVariant(QStringLiteral("первый")));
+}
+
+void tst_Registers::unreadableDictionary_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("shown"); // a part of the message
+    QTest::newRow("no right to read") << "IVANOV" << "PKIND" << "PKIND";
+    QTest::newRow("refused while reading") << "SYSDBA" << "V_BROKEN" << "divide by zero";
+}
+
+// A dictionary the server refuses: the user is told why, and the values grid stays empty
+// instead of passing for an empty dictionary.
+void tst_Registers::unreadableDictionary()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, table);
+    QFETCH(QString, shown);
+    Db::ConnectionSettings settings = m_test.settings();
+    settings.userName = user;
+    Db::Database database(settings);
+    database.open();
+    Db::Transaction transaction(database);
+    QObject driver; // ends the waits when the row is done
+    QStringList boxes;
+    std::function<void(QMessageBox *)> record = [&](QMessageBox *box) {
+        boxes.append(box->text());
+        box->accept();
+        whenModal<QMessageBox>(&driver, record);
+    };
+    whenModal<QMessageBox>(&driver, record);
+    TfrmDicEditor editor(database, transaction);
+    boxes.clear(); // the dictionary shown first is not this row's business
+    QVERIFY(choose(editor, table));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().contains(shown, Qt::CaseInsensitive), qPrintable(boxes.first()));
+    QVERIFY(!editor.fdsDic->isActive());
+    QCOMPARE(editor.DBGridEh2->columnCount(), 0);
+    // a readable dictionary afterwards opens as usual
+    if (user == "SYSDBA") {
+        QVERIFY(choose(editor, QStringLiteral("PKIND")));
+        QVERIFY(editor.fdsDic->isActive());
+        QCOMPARE(boxes.size(), 1);
+    }
 }
 
 QTEST_MAIN(tst_Registers)

@@ -8,6 +8,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ui/DesignerDialog.h"
+#include "platform/report/ui/TemplateEditor.h"
 #include "platform/ui/ObjectTags.h"
 
 #include <QAbstractButton>
@@ -40,6 +42,7 @@ private slots:
     void saveToRemovedRow();
     void saveToFile_data();
     void saveToFile();
+    void designerClosesAfterSavingToFile();
 
 private:
     static QByteArray templateSaying(const QString &text);
@@ -348,10 +351,12 @@ void tst_ReportsInBase::saveToFile()
         dialog->selectFile(fileName);
         static_cast<QDialog *>(dialog)->accept(); // accept() is protected in QFileDialog
     });
+    report.setModified(true);
     const QByteArray before = storedSource(2);
-    QVERIFY(!Reports::SaveReport(*m_transaction, report, saveAs));
+    QCOMPARE(Reports::SaveReport(*m_transaction, report, saveAs), accept);
     QCOMPARE(title, QString("Сохранить отчет"));
     QCOMPARE(QFile::exists(fileName + ".fr3"), accept);
+    QCOMPARE(report.isModified(), !accept);
     if (accept) {
         Rpt::Report fromFile;
         fromFile.loadFromFile(fileName + ".fr3");
@@ -359,6 +364,48 @@ void tst_ReportsInBase::saveToFile()
         QCOMPARE(fromFile.toPlainText().trimmed(), "в файл");
     }
     QCOMPARE(storedSource(2), before);
+}
+
+// "Да" on closing the designer of a report that is not from the database: the file is
+// written, the designer closes and nothing is left marked as changed.
+void tst_ReportsInBase::designerClosesAfterSavingToFile()
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath("закрытие.fr3");
+    Rpt::Report report;
+    report.loadFromBytes(templateSaying("до правки"));
+    report.setTag(0);
+    Rpt::DesignerDialog designer(report);
+    designer.setSaveHook([this](Rpt::Report &edited, bool saveAs) {
+        return Reports::SaveReport(*m_transaction, edited, saveAs);
+    });
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    designer.editor()->setPlainText(
+        designer.editor()->toPlainText().replace("до правки", "после правки"));
+    designer.editor()->document()->setModified(true); // as typing leaves it
+    QVERIFY(designer.isModified());
+
+    QObject driver; // ends the waits when the test is done
+    QString question;
+    whenModal<QMessageBox>(&driver, [&](QMessageBox *box) {
+        question = box->text();
+        whenModal<QFileDialog>(&driver, [&](QFileDialog *dialog) {
+            dialog->selectFile(fileName);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        box->button(QMessageBox::Yes)->click();
+    });
+    designer.reject();
+    QCOMPARE(question, QString("Сохранить изменения в отчете?"));
+    QVERIFY(!designer.isVisible());
+    QCOMPARE(designer.result(), int(QDialog::Rejected));
+    QVERIFY(!designer.isModified());
+    QVERIFY(!report.isModified());
+    Rpt::Report fromFile;
+    fromFile.loadFromFile(fileName);
+    fromFile.prepare();
+    QCOMPARE(fromFile.toPlainText().trimmed(), "после правки");
 }
 
 QTEST_MAIN(tst_ReportsInBase)

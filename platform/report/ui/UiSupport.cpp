@@ -37,6 +37,10 @@ bool runGuarded(QWidget *parent, const std::function<void()> &command)
     try {
         command();
         return true;
+    } catch (const ReportError &error) {
+        // a report function's silent abort: the command ends and nobody is told
+        if (!error.isSilent())
+            showError(parent, error.userText());
     } catch (const std::exception &error) {
         showError(parent, errorText(error));
     }

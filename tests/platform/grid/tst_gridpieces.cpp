@@ -24,6 +24,8 @@ private slots:
     void filterExpressions_data();
     void filterExpressions();
     void exportFilterIndex();
+    void exportFormatChosen_data();
+    void exportFormatChosen();
     void xlsTextsAcrossRecordsAndSheets();
 };
 
@@ -123,6 +125,40 @@ void tst_GridPieces::exportFilterIndex()
     }
     QVERIFY(!exportFormatForFilterIndex(0));
     QVERIFY(!exportFormatForFilterIndex(6));
+}
+
+// The filter a file dialog hands back and the typed name: the filter decides, else the
+// extension; -1 when neither names a format.
+void tst_GridPieces::exportFormatChosen_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("format");
+    const int none = -1;
+    QTest::newRow("filter as offered") << "Книга Microsoft Excel  (*.xls)" << "a.doc"
+                                       << int(ExportFormat::Xls);
+    QTest::newRow("filter with its spaces collapsed") << "Книга Microsoft Excel (*.xls)"
+                                                      << "a" << int(ExportFormat::Xls);
+    QTest::newRow("filter in another case") << "HTML файл (*.HTM)" << "a.txt"
+                                            << int(ExportFormat::Html);
+    QTest::newRow("all files, typed csv") << "Все файлы (*)" << "Решения.CSV"
+                                          << int(ExportFormat::Csv);
+    QTest::newRow("no filter, typed html") << "" << "Решения.html" << int(ExportFormat::Html);
+    QTest::newRow("all files, typed doc") << "Все файлы (*)" << "Решения.doc" << none;
+    QTest::newRow("all files, no extension") << "Все файлы (*)" << "Решения" << none;
+    QTest::newRow("pattern of another type") << "Документ Word (*.doc)" << "a.rtf"
+                                             << int(ExportFormat::Rtf);
+}
+
+void tst_GridPieces::exportFormatChosen()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, fileName);
+    QFETCH(int, format);
+    std::optional<ExportFormat> chosen = exportFormatForFilter(filter);
+    if (!chosen)
+        chosen = exportFormatForFileName(fileName);
+    QCOMPARE(chosen ? int(*chosen) : -1, format);
 }
 
 static ExportTable::Cell textCell(const QString &text)

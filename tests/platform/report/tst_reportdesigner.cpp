@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/report/FunctionRegistry.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/TemplateReader.h"
 #include "platform/report/ui/DesignerDialog.h"
@@ -80,6 +81,7 @@ private slots:
     void save_data();
     void save();
     void withoutHookNothingIsSaved();
+    void silentAbortInSaveShowsNoBox();
     void closing_data();
     void closing();
     void highlighterFollowsCDataAcrossLines();
@@ -407,6 +409,32 @@ void tst_ReportDesigner::withoutHookNothingIsSaved()
     std::sort(offered.begin(), offered.end());
     QCOMPARE(offered, (QList<QMessageBox::StandardButton>{QMessageBox::No, QMessageBox::Cancel}));
     QVERIFY(m_designer->isVisible());
+}
+
+// The program's save stops through a report function's silent abort: nothing saved, the
+// designer stays as it was and no empty box appears.
+void tst_ReportDesigner::silentAbortInSaveShowsNoBox()
+{
+    int calls = 0;
+    m_designer->setSaveHook([&](Report &, bool) -> bool {
+        ++calls;
+        throw ReportError::aborted();
+    });
+    setText(withLine(m_designer->editor()->toPlainText(), "<variable", firmTwo));
+    QStringList boxes;
+    {
+        QObject driver; // ends the wait for a box when the command is done
+        whenModal<QMessageBox>(&driver, [&](QMessageBox *box) {
+            boxes.append(box->text());
+            box->accept();
+        });
+        action(Constants::DesignerSave)->trigger();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(calls, 1);
+    QCOMPARE(boxes, QStringList());
+    QVERIFY(m_designer->isVisible());
+    QVERIFY(m_designer->isModified());
 }
 
 void tst_ReportDesigner::closing_data()

@@ -2,7 +2,9 @@
 #include "ModalDriver.h"
 
 #include "platform/db/Database.h"
+#include "platform/report/FunctionRegistry.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ui/PageFinder.h"
 #include "platform/report/ui/PageSetupDialog.h"
@@ -73,6 +75,8 @@ private slots:
     void exports();
     void editHandlerPreparesAgain_data();
     void editHandlerPreparesAgain();
+    void silentAbortShowsNoBox_data();
+    void silentAbortShowsNoBox();
     void pageSetupChangesTheTemplate();
     void printing_data();
     void printing();
@@ -434,6 +438,44 @@ void tst_ReportPreview::editHandlerPreparesAgain()
     QCOMPARE(shown.pages.size(), error.isEmpty() ? 1 : 3);
     QCOMPARE(ReportExport::plainText(shown).split('\n').value(1), "Фирма\t" + firstFirm);
     QCOMPARE(pageBox()->suffix(), error.isEmpty() ? " из 1" : " из 3");
+}
+
+// A report function that stops the report silently: the preview keeps its pages and shows
+// no box, as the program's other windows do.
+void tst_ReportPreview::silentAbortShowsNoBox_data()
+{
+    QTest::addColumn<bool>("inPreparation"); // else thrown by the edit command itself
+    QTest::newRow("edit command") << false;
+    QTest::newRow("preparation after the edit") << true;
+}
+
+void tst_ReportPreview::silentAbortShowsNoBox()
+{
+    QFETCH(bool, inPreparation);
+    FunctionRegistry::global().registerFunction(
+        {"Stop", "function Stop: string", "Тест", ""},
+        [](const QString &, const QVariantList &) -> QVariant { throw ReportError::aborted(); });
+    m_window->setEditHandler([&](QWidget *) {
+        if (!inPreparation)
+            throw ReportError::aborted();
+        ReportTemplate edited = m_report->reportTemplate();
+        edited.bands[0].text = "<p>[Stop()]</p>";
+        m_report->setReportTemplate(edited);
+    });
+    QStringList boxes;
+    {
+        QObject driver; // ends the wait for a box when the command is done
+        whenModal<QMessageBox>(&driver, [&](QMessageBox *box) {
+            boxes.append(box->text());
+            box->accept();
+        });
+        action(Constants::PreviewEdit)->trigger();
+        QCoreApplication::processEvents();
+    }
+    FunctionRegistry::global().unregisterFunction("Stop");
+    QCOMPARE(boxes, QStringList());
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->pageView()->preparedReport().pages.size(), 3);
 }
 
 void tst_ReportPreview::pageSetupChangesTheTemplate()
