@@ -111,6 +111,18 @@ void TfrmDicEditor::DataSource1DataChange()
         ? fdsDicList->value(QStringLiteral("NAME")).toString().trimmed() : QString();
     if (table == m_shown && fdsDic->isActive())
         return;
+    // the values of the dictionary being left are posted first; a refused change keeps it
+    // on screen, and the list goes back to it
+    if (fdsDic->isActive() && !Framework::runGuarded(this, [this] { fdsDic->postPending(); })) {
+        const int name = fdsDicList->fieldIndex(QStringLiteral("NAME"));
+        for (int row = 0; row < fdsDicList->rowCount(); ++row) {
+            if (fdsDicList->value(row, name).toString().trimmed() == m_shown) {
+                fdsDicList->setCurrentRow(row);
+                break;
+            }
+        }
+        return;
+    }
     fdsDic->close();
     m_shown.clear();
     if (!Db::SqlText::isIdentifier(table)) {

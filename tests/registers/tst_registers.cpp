@@ -37,6 +37,8 @@ private slots:
     void keyAssignedByTheDatabase();
     void unreadableDictionary_data();
     void unreadableDictionary();
+    void switchingDictionaryPostsOrStays_data();
+    void switchingDictionaryPostsOrStays();
 
 private:
     static QStringList titles(const Grid::DBGrid *grid);
@@ -296,6 +298,52 @@ void tst_Registers::unreadableDictionary()
         QVERIFY(choose(editor, QStringLiteral("PKIND")));
         QVERIFY(editor.fdsDic->isActive());
         QCOMPARE(boxes.size(), 1);
+    }
+}
+
+void tst_Registers::switchingDictionaryPostsOrStays_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a change that can be posted") << false;
+    QTest::newRow("a change the database refuses") << true;
+}
+
+// Another dictionary chosen with a value still pending: the value is posted first; when the
+// database refuses it, the message says why and the dictionary stays with what was typed.
+void tst_Registers::switchingDictionaryPostsOrStays()
+{
+    QFETCH(bool, refused);
+    TfrmDicEditor editor(*m_database, *m_transaction);
+    QVERIFY(choose(editor, QStringLiteral("PKIND")));
+    Db::DataSet *values = editor.fdsDic;
+    QVERIFY(values->locate({QStringLiteral("ID")}, {2}));
+    values->setValue(QStringLiteral("NAME"), QStringLiteral("Правление ассоциации"));
+    if (refused)
+        values->setValue(QStringLiteral("ID"), 1); // the key of the other kind
+    QString shown;
+    if (refused) {
+        whenModal<QMessageBox>(this, [&shown](QMessageBox *box) {
+            shown = box->text();
+            box->close();
+        });
+    }
+    QVERIFY(choose(editor, QStringLiteral("CHV")));
+    const QVariant stored =
+        m_database->queryValue(QStringLiteral("select name from pkind where id = 2"));
+    if (refused) {
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(stored, QVariant(QStringLiteral("Правление")));
+        QCOMPARE(editor.fdsDicList->value(QStringLiteral("NAME")).toString().trimmed(),
+                 QStringLiteral("PKIND"));
+        QCOMPARE(values->updateTable(), QStringLiteral("PKIND"));
+        QCOMPARE(values->state(), Db::DataSetState::Edit);
+        QCOMPARE(values->value(QStringLiteral("NAME")),
+                 QVariant(QStringLiteral("Правление ассоциации")));
+        values->cancel();
+    } else {
+        QCOMPARE(stored, QVariant(QStringLiteral("Правление ассоциации")));
+        QCOMPARE(values->updateTable(), QStringLiteral("CHV"));
+        m_database->queryValue(QStringLiteral("update pkind set name = 'Правление' where id = 2"));
     }
 }
 
