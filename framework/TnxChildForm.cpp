@@ -97,7 +97,8 @@ bool TnxChildForm::postPendingChanges(QStringList *refusals)
         } catch (const std::exception &error) {
             posted = false;
             const auto *dbError = dynamic_cast<const Db::Error *>(&error);
-            const QString text = dbError ? dbError->userText() : QString::fromLocal8Bit(error.what());
+            const QString text = dbError ? dbError->userText()
+                                         : QString::fromLocal8Bit(error.what());
             if (refusals)
                 refusals->append(text);
             else

@@ -166,8 +166,9 @@ public:
     // Editing.
     bool canModify() const;
     // Whether the user may change `field` on view row `row` now: not read-only nor
-    // calculated, and on a posted row written by the update statement (a column the update
-    // never assigns can be set only on a new row; a look-up only when its key fields can).
+    // calculated, and on a posted row written by the update statement (a field whose value
+    // the update never takes can be set only on a new row; a look-up only when its key
+    // fields can).
     bool isFieldEditable(int row, int field) const;
     void edit();
     void insert();
@@ -288,8 +289,8 @@ private:
     QString m_updateTable;
     QStringList m_keyFields;
     mutable QStringList m_writableColumns;
-    // the columns the explicit update statement assigns; nullopt: it cannot tell
-    mutable std::optional<QStringList> m_assignedColumns;
+    // the parameters the explicit update statement writes; nullopt: it cannot tell
+    mutable std::optional<QStringList> m_assignedParameters;
     mutable bool m_assignedKnown = false;
     bool m_changedOnly = false;
     bool m_autoCommit = false;

@@ -19,14 +19,12 @@ bool DataSet::canModify() const
                || !m_updateTable.isEmpty());
 }
 
-// A field is written on a posted row when the update statement assigns its column; an
-// explicit statement is read for its SET list, a generated one writes the update table's
-// writable columns.
+// A field is written on a posted row when the update statement takes its value: an explicit
+// statement through a parameter of its SET list, a generated one when it is a writable
+// column of the update table.
 bool DataSet::isFieldUpdatable(const Field &field) const
 {
-    if (field.readOnly)
-        return false;
-    if (field.role == Field::Role::Calculated)
+    if (field.readOnly || field.role == Field::Role::Calculated)
         return false;
     if (field.role == Field::Role::Lookup) {
         for (const QString &key : field.lookup.keyFields) {
@@ -38,13 +36,10 @@ bool DataSet::isFieldUpdatable(const Field &field) const
     }
     if (!m_updateSql.isEmpty()) {
         if (!m_assignedKnown) {
-            m_assignedColumns = SqlText::assignedColumns(m_updateSql);
+            m_assignedParameters = SqlText::assignedParameters(m_updateSql);
             m_assignedKnown = true;
         }
-        if (!m_assignedColumns)
-            return true;
-        const QString column = field.origin.isEmpty() ? field.name : field.origin;
-        return m_assignedColumns->contains(column);
+        return !m_assignedParameters || m_assignedParameters->contains(field.name);
     }
     if (m_updateTable.isEmpty())
         return false;
@@ -57,10 +52,8 @@ bool DataSet::isFieldEditable(int row, int field) const
     if (!isActive() || field < 0 || field >= fieldCount())
         return false;
     const Field &f = m_fields[size_t(field)];
-    if (f.readOnly || f.role == Field::Role::Calculated)
-        return false;
     if (m_state == DataSetState::Insert && row == m_current)
-        return true;
+        return !f.readOnly && f.role != Field::Role::Calculated;
     return isFieldUpdatable(f);
 }
 

@@ -2,6 +2,7 @@
 
 #include "DbTexts.h"
 #include "Error.h"
+#include "SqlParameters.h"
 
 #include <QRegularExpression>
 
@@ -180,30 +181,9 @@ QList<Comparison> parameterComparisons(const QString &sql)
     return comparisons;
 }
 
-namespace {
-
-// The first character at or after position that is not white space, or a null QChar.
-QChar nextSignificant(const QString &sql, qsizetype position)
-{
-    while (position < sql.size() && sql.at(position).isSpace())
-        ++position;
-    return position < sql.size() ? sql.at(position) : QChar();
-}
-
-QChar previousSignificant(const QString &sql, qsizetype position)
-{
-    while (--position >= 0) {
-        if (!sql.at(position).isSpace())
-            return sql.at(position);
-    }
-    return QChar();
-}
-
-} // namespace
-
-// An assigned column is a word that begins the SET list or follows one of its top-level
-// commas, possibly after a table prefix, and is followed by "=".
-std::optional<QStringList> assignedColumns(const QString &sql)
+// The parameters of the SET list: the values an UPDATE statement writes, whatever the
+// expressions around them.
+std::optional<QStringList> assignedParameters(const QString &sql)
 {
     qsizetype set = -1;
     qsizetype end = sql.size();
@@ -228,29 +208,7 @@ std::optional<QStringList> assignedColumns(const QString &sql)
     });
     if (!isUpdate || set < 0)
         return std::nullopt;
-    const QString list = sql.mid(set, end - set);
-    QStringList columns;
-    QString pending; // a table prefix waiting for its column
-    topLevelWords(list, [&](qsizetype at, const QString &word) {
-        const qsizetype after = at + word.size();
-        const QChar before = previousSignificant(list, at);
-        const bool starts = before.isNull() || before == QLatin1Char(',');
-        const bool prefixed = before == QLatin1Char('.') && !pending.isEmpty();
-        if (!starts && !prefixed) {
-            pending.clear();
-            return true;
-        }
-        const QChar next = nextSignificant(list, after);
-        if (next == QLatin1Char('.') && starts) {
-            pending = word;
-        } else {
-            if (next == QLatin1Char('='))
-                columns.append(word);
-            pending.clear();
-        }
-        return true;
-    });
-    return columns;
+    return ParsedSql::parse(sql.mid(set, end - set)).uniqueNames();
 }
 
 bool isIdentifier(const QString &text)

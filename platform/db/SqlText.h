@@ -39,9 +39,10 @@ struct Comparison
 };
 QList<Comparison> parameterComparisons(const QString &sql);
 
-// The columns (upper case, without a table prefix) that the SET list of an UPDATE statement
-// assigns; nullopt when the statement is no UPDATE ... SET (a procedure call, a block).
-std::optional<QStringList> assignedColumns(const QString &sql);
+// The parameters (upper case) whose values the SET list of an UPDATE statement writes, in
+// order of appearance; nullopt when the statement is no UPDATE ... SET (a procedure call,
+// a block).
+std::optional<QStringList> assignedParameters(const QString &sql);
 
 // "select gen_id(NAME, 1) from rdb$database", with the name checked to be an identifier.
 QString nextGeneratorValue(const QString &generator);

@@ -65,8 +65,8 @@ QWidget *GridDelegate::createLookupEditor(QWidget *parent, int column) const
 {
     QWidget *editor = createListEditor(parent, {});
     auto *combo = static_cast<QComboBox *>(editor);
-    const Db::Field *field = m_model->field(column);
-    Db::DataSet *lookup = field ? field->lookup.dataSet : nullptr;
+    const Db::Field *field = m_model->field(column); // a look-up field: never null here
+    Db::DataSet *lookup = field->lookup.dataSet;
     if (!field->required)
         combo->addItem(QString(), -1);
     if (!lookup || !lookup->isActive())

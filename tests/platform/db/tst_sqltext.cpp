@@ -15,8 +15,8 @@ private slots:
     void withoutOrderBy();
     void comparisons();
     void returning();
-    void assignedColumns_data();
-    void assignedColumns();
+    void assignedParameters_data();
+    void assignedParameters();
     void generatorNames();
 };
 
@@ -101,35 +101,35 @@ void tst_SqlText::returning()
     QVERIFY(!SqlText::hasReturning(QStringLiteral("insert into t (a) values ('returning')")));
 }
 
-void tst_SqlText::assignedColumns_data()
+void tst_SqlText::assignedParameters_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("known");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("keys outside the SET list")
-        << QStringLiteral("UPDATE P_I SET DECISION_ID = :DECISION_ID, COMMENT = :COMMENT WHERE "
+        << QStringLiteral("UPDATE P_I SET DECISION_ID = :DECISION_ID, COMMENT = ?COMMENT WHERE "
                           "ID = :OLD_ID and FIRM_ID = :OLD_FIRM_ID")
         << true << QStringList{"DECISION_ID", "COMMENT"};
-    QTest::newRow("prefixes, expressions, literals and a function")
+    QTest::newRow("expressions, a literal and a sub-select")
         << QStringLiteral("update firm f set f.name = upper(:NAME), inn = coalesce(:INN, 0), "
-                          "web = 'a, b = c', city = (select x from t where y = :Z) "
+                          "web = 'a, :W = c', city = (select x from t where y = :Z) "
                           "where f.id = :OLD_ID returning id")
-        << true << QStringList{"NAME", "INN", "WEB", "CITY"};
+        << true << QStringList{"NAME", "INN", "Z"};
     QTest::newRow("a case expression") << QStringLiteral(
-        "update t set a = case when b = 1 then 2 else 3 end, c = :C") << true
-                                        << QStringList{"A", "C"};
+        "update t set a = case when b = :B then :X else 3 end, c = :C") << true
+                                        << QStringList{"B", "X", "C"};
     QTest::newRow("a procedure call") << QStringLiteral("execute procedure p(:ID)") << false
                                       << QStringList();
     QTest::newRow("an insert") << QStringLiteral("insert into t (a) values (:A)") << false
                                << QStringList();
 }
 
-void tst_SqlText::assignedColumns()
+void tst_SqlText::assignedParameters()
 {
     QFETCH(QString, sql);
     QFETCH(bool, known);
     QFETCH(QStringList, expected);
-    const std::optional<QStringList> columns = SqlText::assignedColumns(sql);
+    const std::optional<QStringList> columns = SqlText::assignedParameters(sql);
     QCOMPARE(columns.has_value(), known);
     if (known)
         QCOMPARE(*columns, expected);
