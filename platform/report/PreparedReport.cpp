@@ -1,5 +1,7 @@
 #include "PreparedReport.h"
 
+#include "FontFamilies.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QTextDocument>
@@ -35,12 +37,11 @@ std::shared_ptr<QTextDocument> PreparedReport::createDocument(const QString &htm
 {
     auto document = std::make_shared<QTextDocument>();
     document->documentLayout()->setPaintDevice(layoutDevice());
-    QFont font(page.fontFamily);
-    font.setPointSizeF(page.fontSize);
-    document->setDefaultFont(font);
+    document->setDefaultFont(FontFamilies::layoutFont(page.fontFamily, page.fontSize));
     document->setDocumentMargin(0);
     document->setTextWidth(width);
     document->setHtml(html);
+    FontFamilies::apply(*document);
     return document;
 }
 

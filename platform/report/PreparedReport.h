@@ -47,7 +47,8 @@ struct PreparedReport
     // The printable area of a page in layout pixels.
     QSizeF contentSize() const;
     static qreal toLayout(qreal millimetres) { return millimetres / 25.4 * layoutDpi; }
-    // A band's document: the page's default font, no margin, laid out at `width`.
+    // A band's document: the page's default font, no margin, laid out at `width`, every font
+    // family resolved by FontFamilies.
     static std::shared_ptr<QTextDocument> createDocument(const QString &html,
                                                          const PageSetup &page, qreal width);
 };
