@@ -3,8 +3,10 @@
 #include "FontFamilies.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QImage>
 #include <QTextDocument>
+#include <QThread>
 
 namespace Rpt {
 
@@ -43,6 +45,30 @@ std::shared_ptr<QTextDocument> PreparedReport::createDocument(const QString &htm
     document->setHtml(html);
     FontFamilies::apply(*document);
     return document;
+}
+
+void PreparedReport::layOutAgain()
+{
+    const qreal width = contentSize().width();
+    QHash<const QTextDocument *, std::shared_ptr<QTextDocument>> again; // pieces share one
+    for (PreparedPage &preparedPage : pages) {
+        for (PlacedBand &band : preparedPage.bands) {
+            std::shared_ptr<QTextDocument> &document = again[band.document.get()];
+            if (!document)
+                document = createDocument(band.html, page, width);
+            band.document = document;
+        }
+    }
+}
+
+void PreparedReport::moveToThread(QThread *thread)
+{
+    for (const PreparedPage &preparedPage : std::as_const(pages)) {
+        for (const PlacedBand &band : preparedPage.bands) {
+            if (band.document && band.document->thread() == QThread::currentThread())
+                band.document->moveToThread(thread);
+        }
+    }
 }
 
 } // namespace Rpt

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QTextDocument;
+class QThread;
 
 namespace Rpt {
 
@@ -51,6 +52,12 @@ struct PreparedReport
     // family resolved by FontFamilies.
     static std::shared_ptr<QTextDocument> createDocument(const QString &html,
                                                          const PageSetup &page, qreal width);
+    // Hands the band documents made on this thread over to `thread` (pages prepared on a
+    // worker thread for the window that shows them).
+    void moveToThread(QThread *thread);
+    // Lays every band out again on this thread, with the same result. Text laid out on
+    // another thread holds that thread's fonts, which end with the thread.
+    void layOutAgain();
 };
 
 } // namespace Rpt
