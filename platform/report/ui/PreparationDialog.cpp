@@ -111,6 +111,38 @@ void PreparationDialog::runOnThisThread(const std::function<void()> &call)
         std::rethrow_exception(failure);
 }
 
+// Waits for the preparation, serving its database calls. Until the dialog shows, the user's
+// input waits: nothing may change the report while it is being prepared. The shown dialog is
+// modal.
+void PreparationDialog::waitFor(QThread &worker, const std::atomic<int> &pages)
+{
+    QEventLoop loop;
+    connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+    bool showNow = false;
+    QTimer showTimer;
+    showTimer.setSingleShot(true);
+    connect(&showTimer, &QTimer::timeout, &loop, [&] {
+        showNow = true;
+        loop.quit();
+    });
+    QTimer progressTimer;
+    connect(&progressTimer, &QTimer::timeout, this, [&] { showPages(pages); });
+    showTimer.start(showDelay);
+    progressTimer.start(progressInterval);
+    worker.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (showNow && !worker.isFinished()) {
+        show();
+        loop.exec();
+    }
+    if (!worker.isFinished()) {
+        // The loop ended before the preparation: the application is quitting.
+        m_interruption.interrupt(Interruption::Reason::Terminated);
+        while (!worker.wait(QDeadlineTimer(50)))
+            QCoreApplication::processEvents(); // the preparation may wait for a database call
+    }
+}
+
 bool PreparationDialog::prepare(Report &report)
 {
     m_interruption.reset();
@@ -136,37 +168,9 @@ bool PreparationDialog::prepare(Report &report)
         }
     }));
 
-    // Until the dialog shows, the user's input waits: nothing may change the report while
-    // it is being prepared. The shown dialog is modal.
-    QEventLoop loop;
-    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    bool showNow = false;
-    QTimer showTimer;
-    showTimer.setSingleShot(true);
-    connect(&showTimer, &QTimer::timeout, &loop, [&] {
-        showNow = true;
-        loop.quit();
-    });
-    QTimer progressTimer;
-    connect(&progressTimer, &QTimer::timeout, this, [&] { showPages(pages); });
-    showTimer.start(showDelay);
-    progressTimer.start(progressInterval);
     running.append(this);
-    worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (showNow && !worker->isFinished()) {
-        show();
-        loop.exec();
-    }
-    if (!worker->isFinished()) {
-        // The loop ended before the preparation: the application is quitting.
-        m_interruption.interrupt(Interruption::Reason::Terminated);
-        while (!worker->wait(QDeadlineTimer(50)))
-            QCoreApplication::processEvents(); // the preparation may wait for a database call
-    }
+    waitFor(*worker, pages);
     running.removeAll(this);
-    showTimer.stop();
-    progressTimer.stop();
     hide();
 
     if (failure) {

@@ -4,10 +4,12 @@
 
 #include <QDialog>
 
+#include <atomic>
 #include <functional>
 
 class QLabel;
 class QPushButton;
+class QThread;
 
 namespace Rpt {
 
@@ -46,6 +48,7 @@ protected:
 
 private:
     void runOnThisThread(const std::function<void()> &call);
+    void waitFor(QThread &worker, const std::atomic<int> &pages);
     void showPages(int pages);
 
     Interruption m_interruption;

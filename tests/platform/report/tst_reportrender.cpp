@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <QRawFont>
@@ -155,6 +156,8 @@ void tst_ReportRender::fontFamilies()
     QFETCH(QString, html);
     QFETCH(QString, pageFamily);
     QFETCH(QString, bandFamily);
+    QVERIFY2(QFontDatabase::hasFamily(pageFamily),
+             "fonts-liberation2 is missing: run scripts/install-deps.sh");
     ReportTemplate t;
     t.page.fontFamily = pageFont;
     t.bands = {{BandType::ReportTitle, "Title", {}, {}, {}, false, "<p>Текст</p>" + html, 0}};
