@@ -1,5 +1,7 @@
 #include "QuitOnSignals.h"
 
+#include "platform/report/ui/PreparationDialog.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -46,6 +48,8 @@ QuitOnSignals::QuitOnSignals(QObject *parent)
             std::this_thread::sleep_for(std::chrono::seconds(5));
             ::_exit(0);
         }).detach();
+        // a report being prepared would keep its script running and its dialog open
+        Rpt::interruptPreparations();
         if (m_beforeQuit)
             m_beforeQuit();
         QCoreApplication::quit();

@@ -2,6 +2,7 @@
 
 #include "platform/report/Report.h"
 #include "platform/report/ui/DesignerDialog.h"
+#include "platform/report/ui/PreparationDialog.h"
 #include "platform/report/ui/PreviewWindow.h"
 
 namespace Reports {
@@ -33,7 +34,8 @@ ReportShell &reportShell()
 
 void showReport(Rpt::Report &report, QWidget *parent)
 {
-    report.prepare();
+    if (!Rpt::prepareWithProgress(report, parent))
+        return; // the user interrupted it
     if (reportShell().showPrepared)
         reportShell().showPrepared(report, parent);
 }

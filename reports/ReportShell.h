@@ -25,7 +25,8 @@ struct ReportShell
 
 ReportShell &reportShell();
 
-// Prepares the report afresh (its earlier pages are discarded) and shows it.
+// Prepares the report afresh (its earlier pages are discarded), with a dialog that can
+// interrupt a long preparation, and shows it. An interrupted report is not shown.
 void showReport(Rpt::Report &report, QWidget *parent);
 // Opens the designer on the report.
 void designReport(Rpt::Report &report, QWidget *parent);

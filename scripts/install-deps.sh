@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs every Debian package that building, testing and running the program need.
 # Idempotent; run as root (or through sudo). Installs nothing when all are present.
+# fonts-liberation2: the report engine lays out the Windows families the templates name
+# (Arial, Times New Roman, Courier New) in these metric-compatible fonts.
 set -eu
 
 packages="
@@ -16,6 +18,7 @@ packages="
     firebird3.0-server
     python3-xlrd
     qt6-translations-l10n
+    fonts-liberation2
 "
 
 missing=""

@@ -1,22 +1,31 @@
 #include "ReportCommand.h"
 
 #include "ReportCommandTexts.h"
+#include "Watchdog.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/Interruption.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ValueText.h"
 #include "platform/ui/SettingsStore.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTextStream>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace ReportCli {
 
@@ -30,6 +39,8 @@ struct Failure
 };
 
 const QString evalVariable = QStringLiteral("выражение_командной_строки");
+// Generous: a report of the whole register takes a minute.
+constexpr int defaultTimeout = 600;
 
 struct Options
 {
@@ -40,6 +51,7 @@ struct Options
     QString expression;
     bool evaluate = false;
     QString database;
+    int timeout = defaultTimeout; // seconds, 0 for none
 };
 
 std::pair<QString, QString> splitAssignment(const QString &assignment)
@@ -70,7 +82,10 @@ Options parse(const QStringList &arguments, QTextStream &out, bool &helpShown)
                                   QStringLiteral("выражение"));
     const QCommandLineOption database(QStringLiteral("database"), Texts::databaseOption(),
                                       QStringLiteral("база"));
-    parser.addOptions({help, id, file, var, text, outFile, eval, database});
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     Texts::timeoutOption().arg(defaultTimeout),
+                                     QStringLiteral("секунды"));
+    parser.addOptions({help, id, file, var, text, outFile, eval, database, timeout});
     if (!parser.parse(arguments))
         throw Failure{BadArguments, parser.errorText()};
     if (parser.isSet(help)) {
@@ -113,6 +128,12 @@ Options parse(const QStringList &arguments, QTextStream &out, bool &helpShown)
             throw Failure{BadArguments, Texts::badFormat().arg(options.outFile)};
     }
     options.database = parser.value(database);
+    if (parser.isSet(timeout)) {
+        bool ok = false;
+        options.timeout = parser.value(timeout).toInt(&ok);
+        if (!ok || options.timeout < 0)
+            throw Failure{BadArguments, Texts::badTimeout().arg(parser.value(timeout))};
+    }
     return options;
 }
 
@@ -130,6 +151,7 @@ std::unique_ptr<Db::Database> connect(const Options &options)
     auto database = std::make_unique<Db::Database>(settings);
     database->setLoginPromptEnabled(false);
     database->open();
+    Watchdog::installSignalHandlers(); // the client library has put its own in place
     return database;
 }
 
@@ -146,9 +168,8 @@ QByteArray storedTemplate(Db::Database &database, int id)
     return query.value(0).toByteArray();
 }
 
-void write(Rpt::Report &report, const QString &fileName)
+void exportTo(const Rpt::Report &report, const QString &fileName, const QString &suffix)
 {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("pdf"))
         report.exportToPdf(fileName);
     else if (suffix == QLatin1String("odt"))
@@ -159,7 +180,49 @@ void write(Rpt::Report &report, const QString &fileName)
         report.exportToHtml(fileName);
 }
 
-int render(const Options &options, QTextStream &out, QTextStream &err)
+// The file appears whole or not at all: the export goes to a file of its own beside it that
+// takes the file's name only when the run was not interrupted meanwhile.
+void write(const Rpt::Report &report, const QString &fileName, Watchdog &watchdog,
+           const Rpt::Interruption &interruption)
+{
+    const QFileInfo target(fileName);
+    QTemporaryFile pending(target.dir().filePath(QLatin1Char('.') + target.fileName()
+                                                 + QStringLiteral(".XXXXXX")));
+    if (!pending.open())
+        throw Rpt::ReportError(Texts::notWritten().arg(fileName) + QLatin1Char(' ')
+                               + pending.errorString());
+    pending.close();
+    watchdog.setPendingFile(pending.fileName());
+    exportTo(report, pending.fileName(), target.suffix().toLower());
+    interruption.check();
+#ifdef Q_OS_UNIX
+    // as a file the program created itself: the user's umask, not the private one
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(pending.fileName()).constData(), 0666 & ~mask);
+#endif
+    std::error_code failure;
+    std::filesystem::rename(QFile::encodeName(pending.fileName()).toStdString(),
+                            QFile::encodeName(fileName).toStdString(), failure);
+    if (failure)
+        throw Rpt::ReportError(Texts::notWritten().arg(fileName) + QLatin1Char(' ')
+                               + QString::fromStdString(failure.message()));
+    pending.setAutoRemove(false);
+    watchdog.setPendingFile(QString());
+}
+
+QString interruptedText(Rpt::Interruption::Reason reason, const Options &options)
+{
+    QString text = reason == Rpt::Interruption::Reason::TimedOut
+                       ? Texts::timedOut().arg(options.timeout)
+                       : Texts::terminated();
+    if (!options.outFile.isEmpty())
+        text += QLatin1Char(' ') + Texts::notWritten().arg(options.outFile);
+    return text;
+}
+
+int render(const Options &options, Rpt::Interruption &interruption, Watchdog &watchdog,
+           QTextStream &out, QTextStream &err)
 {
     std::unique_ptr<Db::Database> database;
     Rpt::Report report;
@@ -180,17 +243,38 @@ int render(const Options &options, QTextStream &out, QTextStream &err)
 
     if (options.evaluate) {
         report.setVariable(evalVariable, options.expression);
-        out << Rpt::ValueText::format(report.variableValue(evalVariable)) << Qt::endl;
+        const QVariant value = report.variableValue(evalVariable, &interruption);
+        out << Rpt::ValueText::format(value) << Qt::endl;
         return Done;
     }
-    report.prepare();
+    report.prepare({&interruption, {}, {}});
     if (options.outFile.isEmpty()) {
-        out << report.toPlainText();
+        const QString text = report.toPlainText();
+        interruption.check();
+        out << text;
         return Done;
     }
-    write(report, options.outFile);
+    write(report, options.outFile, watchdog, interruption);
     err << Texts::written().arg(options.outFile).arg(report.pageCount()) << Qt::endl;
     return Done;
+}
+
+// Runs the report under the watchdog; an interrupted run writes nothing.
+int renderWatched(const Options &options, QTextStream &out, QTextStream &err)
+{
+    Rpt::Interruption interruption;
+    Watchdog watchdog(interruption, std::chrono::seconds(options.timeout), ReportFailed,
+                      [&options](Rpt::Interruption::Reason reason) {
+                          return interruptedText(reason, options);
+                      });
+    try {
+        return render(options, interruption, watchdog, out, err);
+    } catch (const Rpt::ReportError &error) {
+        if (!error.isInterrupted())
+            throw;
+        err << interruptedText(interruption.reason(), options) << Qt::endl;
+        return ReportFailed;
+    }
 }
 
 } // namespace
@@ -202,7 +286,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         const Options options = parse(arguments, out, helpShown);
         if (helpShown)
             return Done;
-        return render(options, out, err);
+        return renderWatched(options, out, err);
     } catch (const Failure &failure) {
         err << failure.text << Qt::endl;
         return failure.code;

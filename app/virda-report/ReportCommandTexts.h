@@ -15,7 +15,8 @@ inline QString description()
 {
     return tr("Печать отчетов ВИРДА из базы данных или из файла шаблона.\n"
               "Код завершения: 0 - готово, 1 - неверные параметры, 2 - нет отчета, "
-              "3 - ошибка шаблона или скрипта, 4 - ошибка базы данных.");
+              "3 - ошибка шаблона или скрипта или подготовка прервана, "
+              "4 - ошибка базы данных.");
 }
 inline QString helpOption() { return tr("Показать эту справку."); }
 inline QString idOption() { return tr("Номер отчета в таблице IBE$REPORTS."); }
@@ -41,6 +42,11 @@ inline QString databaseOption()
     return tr("База данных (иначе - из настроек программы); пользователь и пароль "
               "берутся из ISC_USER и ISC_PASSWORD.");
 }
+inline QString timeoutOption()
+{
+    return tr("Предельное время подготовки отчета в секундах (по умолчанию %1; 0 - без "
+              "предела). Дольше - отчет прерывается, файл не записывается.");
+}
 
 inline QString nothingToDo()
 {
@@ -55,7 +61,14 @@ inline QString badFormat()
 }
 inline QString reportMissing() { return tr("Отчета с номером %1 нет в базе."); }
 inline QString fileMissing() { return tr("Файл шаблона \"%1\" не найден."); }
+inline QString badTimeout() { return tr("Неверное время подготовки: %1"); }
 inline QString aborted() { return tr("Отчет прерван."); }
+inline QString timedOut()
+{
+    return tr("Подготовка отчета прервана: она длилась дольше %1 с (параметр --timeout).");
+}
+inline QString terminated() { return tr("Подготовка отчета прервана сигналом завершения."); }
+inline QString notWritten() { return tr("Файл %1 не записан."); }
 inline QString written() { return tr("Отчет записан в файл %1 (страниц: %2)."); }
 
 } // namespace ReportCli::Texts

@@ -1,8 +1,12 @@
 #include "PreparedReport.h"
 
+#include "FontFamilies.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QImage>
 #include <QTextDocument>
+#include <QThread>
 
 namespace Rpt {
 
@@ -35,13 +39,36 @@ std::shared_ptr<QTextDocument> PreparedReport::createDocument(const QString &htm
 {
     auto document = std::make_shared<QTextDocument>();
     document->documentLayout()->setPaintDevice(layoutDevice());
-    QFont font(page.fontFamily);
-    font.setPointSizeF(page.fontSize);
-    document->setDefaultFont(font);
+    document->setDefaultFont(FontFamilies::layoutFont(page.fontFamily, page.fontSize));
     document->setDocumentMargin(0);
     document->setTextWidth(width);
     document->setHtml(html);
+    FontFamilies::apply(*document);
     return document;
+}
+
+void PreparedReport::layOutAgain()
+{
+    const qreal width = contentSize().width();
+    QHash<const QTextDocument *, std::shared_ptr<QTextDocument>> again; // pieces share one
+    for (PreparedPage &preparedPage : pages) {
+        for (PlacedBand &band : preparedPage.bands) {
+            std::shared_ptr<QTextDocument> &document = again[band.document.get()];
+            if (!document)
+                document = createDocument(band.html, page, width);
+            band.document = document;
+        }
+    }
+}
+
+void PreparedReport::moveToThread(QThread *thread)
+{
+    for (const PreparedPage &preparedPage : std::as_const(pages)) {
+        for (const PlacedBand &band : preparedPage.bands) {
+            if (band.document && band.document->thread() == QThread::currentThread())
+                band.document->moveToThread(thread);
+        }
+    }
 }
 
 } // namespace Rpt

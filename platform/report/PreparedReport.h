@@ -9,6 +9,7 @@
 #include <memory>
 
 class QTextDocument;
+class QThread;
 
 namespace Rpt {
 
@@ -47,9 +48,16 @@ struct PreparedReport
     // The printable area of a page in layout pixels.
     QSizeF contentSize() const;
     static qreal toLayout(qreal millimetres) { return millimetres / 25.4 * layoutDpi; }
-    // A band's document: the page's default font, no margin, laid out at `width`.
+    // A band's document: the page's default font, no margin, laid out at `width`, every font
+    // family resolved by FontFamilies.
     static std::shared_ptr<QTextDocument> createDocument(const QString &html,
                                                          const PageSetup &page, qreal width);
+    // Hands the band documents made on this thread over to `thread` (pages prepared on a
+    // worker thread for the window that shows them).
+    void moveToThread(QThread *thread);
+    // Lays every band out again on this thread, with the same result. Text laid out on
+    // another thread holds that thread's fonts, which end with the thread.
+    void layOutAgain();
 };
 
 } // namespace Rpt

@@ -101,9 +101,9 @@ void Report::setVariable(const QString &name, const QString &expression)
         m_template.variables.append({name, expression});
 }
 
-QVariant Report::variableValue(const QString &name) const
+QVariant Report::variableValue(const QString &name, Interruption *interruption) const
 {
-    ScriptEngine engine(*m_functions);
+    ScriptEngine engine(*m_functions, interruption);
     engine.runScript(m_template.script, m_template.scriptLine);
     for (const Variable &variable : m_template.variables) {
         const QVariant value = engine.defineVariable(variable.name, variable.expression);
@@ -113,11 +113,21 @@ QVariant Report::variableValue(const QString &name) const
     throw ReportError(Texts::unknownVariable().arg(name));
 }
 
-void Report::prepare()
+void Report::prepare(const PrepareControl &control)
 {
     m_prepared = PreparedReport();
-    ReportRenderer renderer(m_template, m_database, *m_functions);
-    m_prepared = renderer.render();
+    setPreparedReport(render(control));
+}
+
+PreparedReport Report::render(const PrepareControl &control) const
+{
+    ReportRenderer renderer(m_template, m_database, *m_functions, control);
+    return renderer.render();
+}
+
+void Report::setPreparedReport(PreparedReport pages)
+{
+    m_prepared = std::move(pages);
     emit prepared();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrepareControl.h"
 #include "PreparedReport.h"
 #include "ReportTemplate.h"
 
@@ -15,6 +16,7 @@ class Database;
 namespace Rpt {
 
 class FunctionRegistry;
+class Interruption;
 
 // A report: its template with the identity it was loaded under (tag, file name), copy count,
 // modified mark and variables, and the pages of its last prepare().
@@ -66,12 +68,19 @@ public:
     QString variable(const QString &name) const;
     void setVariable(const QString &name, const QString &expression);
     // Runs the script and the variables up to `name` and gives its value. Throws ReportError
-    // for a bad expression or an unknown name.
-    QVariant variableValue(const QString &name) const;
+    // for a bad expression or an unknown name, ReportError::interrupted() when `interruption`
+    // (not owned, may be null) stops it.
+    QVariant variableValue(const QString &name, Interruption *interruption = nullptr) const;
 
     // Runs the datasets and lays out the pages afresh, discarding the pages prepared before.
-    // On failure no pages remain.
-    void prepare();
+    // On failure or interruption no pages remain.
+    void prepare(const PrepareControl &control = {});
+    // The pages prepare() would make, leaving the report's pages alone. May run on another
+    // thread while nothing changes the report (see PrepareControl::databaseCall).
+    PreparedReport render(const PrepareControl &control) const;
+    // Takes pages that render() made as the report's prepared pages.
+    void setPreparedReport(PreparedReport pages);
+    void clearPreparedReport() { m_prepared = PreparedReport(); }
     const PreparedReport &preparedReport() const { return m_prepared; }
     int pageCount() const { return int(m_prepared.pages.size()); }
 

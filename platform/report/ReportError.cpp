@@ -1,5 +1,7 @@
 #include "ReportError.h"
 
+#include "ReportTexts.h"
+
 namespace Rpt {
 
 ReportError::ReportError(const QString &userText, int line)
@@ -13,6 +15,13 @@ ReportError ReportError::aborted()
 {
     ReportError error{QString()};
     error.m_silent = true;
+    return error;
+}
+
+ReportError ReportError::interrupted()
+{
+    ReportError error{Texts::interrupted()};
+    error.m_interrupted = true;
     return error;
 }
 

@@ -18,16 +18,20 @@ public:
     // when its operation must stop without a message of its own (the declension library
     // missing); the engine passes it on as it is.
     static ReportError aborted();
+    // The preparation was interrupted (Interruption): by the user, a signal or a time limit.
+    static ReportError interrupted();
 
     const QString &userText() const { return m_userText; }
     int line() const { return m_line; }
     bool isSilent() const { return m_silent; }
+    bool isInterrupted() const { return m_interrupted; }
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
     QString m_userText;
     int m_line;
     bool m_silent = false;
+    bool m_interrupted = false;
     QByteArray m_what;
 };
 

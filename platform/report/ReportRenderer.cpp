@@ -2,6 +2,7 @@
 
 #include "DataSource.h"
 #include "FunctionRegistry.h"
+#include "Interruption.h"
 #include "PageComposer.h"
 #include "ReportError.h"
 #include "ReportTexts.h"
@@ -40,10 +41,11 @@ QString htmlText(const QString &text)
 } // namespace
 
 ReportRenderer::ReportRenderer(const ReportTemplate &reportTemplate, Db::Database *database,
-                               const FunctionRegistry &functions)
+                               const FunctionRegistry &functions, const PrepareControl &control)
     : m_template(reportTemplate)
     , m_database(database)
     , m_functions(functions)
+    , m_control(control)
 {
 }
 
@@ -51,6 +53,20 @@ ReportRenderer::~ReportRenderer() = default;
 
 PreparedReport ReportRenderer::render()
 {
+    try {
+        renderPages();
+    } catch (...) {
+        // the transaction rolls back where its connection lives
+        onDatabase([this] { m_transaction.reset(); });
+        throw;
+    }
+    onDatabase([this] { m_transaction.reset(); });
+    return std::move(m_result);
+}
+
+void ReportRenderer::renderPages()
+{
+    checkInterruption();
     m_template.validate();
     m_result = PreparedReport();
     m_result.page = m_template.page;
@@ -68,12 +84,25 @@ PreparedReport ReportRenderer::render()
     endPage();
     finishTransaction();
     resolveTotalPages();
-    return std::move(m_result);
+}
+
+void ReportRenderer::checkInterruption() const
+{
+    if (m_control.interruption)
+        m_control.interruption->check();
+}
+
+void ReportRenderer::onDatabase(const std::function<void()> &call)
+{
+    if (m_control.databaseCall)
+        m_control.databaseCall(call);
+    else
+        call();
 }
 
 void ReportRenderer::setUp()
 {
-    m_engine = std::make_unique<ScriptEngine>(m_functions);
+    m_engine = std::make_unique<ScriptEngine>(m_functions, m_control.interruption);
     m_engine->runScript(m_template.script, m_template.scriptLine);
     for (const Variable &variable : m_template.variables)
         m_variables.insert(variable.name.toUpper(),
@@ -93,12 +122,14 @@ void ReportRenderer::openDataSets()
         return;
     if (!m_database)
         throw ReportError(Texts::noDatabase());
-    try {
-        m_transaction = std::make_unique<Db::Transaction>(*m_database);
-        m_transaction->start();
-    } catch (const Db::Error &error) {
-        throw ReportError(error.userText());
-    }
+    onDatabase([this] {
+        try {
+            m_transaction = std::make_unique<Db::Transaction>(*m_database);
+            m_transaction->start();
+        } catch (const Db::Error &error) {
+            throw ReportError(error.userText());
+        }
+    });
     for (const auto &source : m_sources) {
         if (source->definition().master.isEmpty())
             openSource(*source);
@@ -107,18 +138,23 @@ void ReportRenderer::openDataSets()
 
 void ReportRenderer::finishTransaction()
 {
-    try {
-        if (m_transaction && m_transaction->isActive())
-            m_transaction->commit();
-    } catch (const Db::Error &error) {
-        throw ReportError(error.userText());
-    }
+    onDatabase([this] {
+        try {
+            if (m_transaction && m_transaction->isActive())
+                m_transaction->commit();
+        } catch (const Db::Error &error) {
+            throw ReportError(error.userText());
+        }
+    });
 }
 
 void ReportRenderer::openSource(DataSource &source)
 {
-    source.open(*m_transaction,
-                [&](const QString &name) { return parameterValue(source, name); });
+    checkInterruption();
+    onDatabase([&] {
+        source.open(*m_transaction,
+                    [&](const QString &name) { return parameterValue(source, name); });
+    });
     m_engine->publishRow(source);
 }
 
@@ -180,6 +216,7 @@ std::vector<ReportRenderer::GroupLevel> ReportRenderer::groupsOf(qsizetype maste
 
 void ReportRenderer::moveTo(DataSource &source, int row)
 {
+    checkInterruption();
     source.setCurrentRow(row);
     m_engine->publishRow(source);
 }
@@ -251,6 +288,7 @@ void ReportRenderer::countRow(const DataSource &source)
 
 void ReportRenderer::printBand(const Band &band, const Totals &totals)
 {
+    checkInterruption();
     PlacedBand placed = makeBand(band, totals);
     const bool breakNow = band.startNewPage || !m_pages->fits(placed.height);
     if (breakNow && !m_pages->isBodyEmpty()) {
@@ -338,6 +376,8 @@ void ReportRenderer::endPage()
     if (const Band *footer = m_template.findBand(BandType::PageFooter))
         m_pages->addAtBottom(makeBand(*footer, m_pageTotals));
     m_pageTotals.clear();
+    if (m_control.pageFinished)
+        m_control.pageFinished(int(m_result.pages.size()));
 }
 
 // The footer's height with every placeholder showing a short number.

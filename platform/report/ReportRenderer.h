@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BandText.h"
+#include "PrepareControl.h"
 #include "PreparedReport.h"
 #include "ReportTemplate.h"
 #include "Totals.h"
@@ -25,14 +26,16 @@ class ScriptEngine;
 // Turns a template and the database's rows into laid-out pages: runs the script and the
 // variables, opens the datasets, repeats the data bands over their rows with their groups and
 // details, keeps the totals and puts everything on pages with their headers and footers.
-// Throws ReportError (and nothing else) when anything fails.
+// Throws ReportError (and nothing else) when anything fails, ReportError::interrupted() when
+// the control's interruption stops it. May run on a thread of its own when the control
+// sends the database calls to the connection's thread.
 class ReportRenderer
 {
 public:
     // All not owned; they outlive the renderer. database may be null for a report that has
     // no datasets.
     ReportRenderer(const ReportTemplate &reportTemplate, Db::Database *database,
-                   const FunctionRegistry &functions);
+                   const FunctionRegistry &functions, const PrepareControl &control = {});
     ~ReportRenderer();
 
     PreparedReport render();
@@ -46,7 +49,10 @@ private:
         Totals totals;
     };
 
+    void renderPages();
     void setUp();
+    void checkInterruption() const;
+    void onDatabase(const std::function<void()> &call);
     void openDataSets();
     void openSource(DataSource &source);
     void finishTransaction();
@@ -71,6 +77,7 @@ private:
     const ReportTemplate &m_template;
     Db::Database *m_database;             // not owned
     const FunctionRegistry &m_functions;  // not owned
+    PrepareControl m_control;
     PreparedReport m_result;
     std::unique_ptr<PageComposer> m_pages;
     std::unique_ptr<ScriptEngine> m_engine;

@@ -49,6 +49,7 @@ inline QString functionError() { return tr("Ошибка в функции %1: %
 inline QString unknownField() { return tr("Поле «%1.%2» не найдено"); }
 inline QString sumOverflow() { return tr("Переполнение суммы поля «%1»"); }
 inline QString exportError() { return tr("Не удалось экспортировать отчет в файл «%1»"); }
+inline QString interrupted() { return tr("Подготовка отчета прервана"); }
 inline QString yes() { return tr("Да"); }
 inline QString no() { return tr("Нет"); }
 

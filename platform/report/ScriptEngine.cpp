@@ -2,6 +2,7 @@
 
 #include "DataSource.h"
 #include "FunctionRegistry.h"
+#include "Interruption.h"
 #include "ReportError.h"
 #include "ReportTexts.h"
 #include "ScriptBridge.h"
@@ -60,15 +61,22 @@ int columnScale(const DataSource *source, const QString &field)
 
 } // namespace
 
-ScriptEngine::ScriptEngine(const FunctionRegistry &functions)
+ScriptEngine::ScriptEngine(const FunctionRegistry &functions, Interruption *interruption)
     : m_functions(functions)
+    , m_interruption(interruption)
     , m_bridge(std::make_unique<ScriptBridge>(*this))
 {
     installHelpers();
     installFunctions();
+    if (m_interruption)
+        m_interruption->attach(&m_js);
 }
 
-ScriptEngine::~ScriptEngine() = default;
+ScriptEngine::~ScriptEngine()
+{
+    if (m_interruption)
+        m_interruption->detach(&m_js);
+}
 
 void ScriptEngine::installHelpers()
 {
@@ -98,8 +106,9 @@ void ScriptEngine::runScript(const QString &script, int firstLine)
 {
     if (script.trimmed().isEmpty())
         return;
+    throwIfStopped();
     const QJSValue result = m_js.evaluate(script, scriptFile, qMax(1, firstLine));
-    throwIfAborted();
+    throwIfStopped();
     if (result.isError()) {
         const int line = result.property(QStringLiteral("lineNumber")).toInt();
         throw ReportError(failureText(result), line);
@@ -116,17 +125,21 @@ QVariant ScriptEngine::defineVariable(const QString &name, const QString &expres
 
 QVariant ScriptEngine::evaluate(const QString &expression, const QString &context, int line)
 {
+    throwIfStopped();
     QJSValue function = compiled(expression, line);
     const QJSValue result = function.isError() ? function : function.call();
-    throwIfAborted();
+    throwIfStopped();
     if (result.isError()) {
         throw ReportError(context.arg(failureText(result)), line);
     }
     return fromScript(result);
 }
 
-void ScriptEngine::throwIfAborted()
+void ScriptEngine::throwIfStopped()
 {
+    // An interrupted engine fails every evaluation; the failure is the interruption.
+    if (m_interruption)
+        m_interruption->check();
     // A script may catch the error a function threw; the abort still ends the report.
     if (m_aborted) {
         m_aborted = false;

@@ -11,6 +11,7 @@ namespace Rpt {
 
 class DataSource;
 class FunctionRegistry;
+class Interruption;
 class ScriptBridge;
 class Totals;
 
@@ -20,12 +21,14 @@ class Totals;
 //
 // Values cross over both ways: exact decimals (money) become script objects that compute as
 // numbers and come back exact when an expression returns them untouched; dates become Date
-// objects in local time. Every failing call throws ReportError with a message for the user.
+// objects in local time. Every failing call throws ReportError with a message for the user,
+// and ReportError::interrupted() once the interruption given is interrupted: a script that
+// never returns stops when another thread interrupts it.
 class ScriptEngine
 {
 public:
-    // functions: not owned; outlives the engine.
-    explicit ScriptEngine(const FunctionRegistry &functions);
+    // Not owned; they outlive the engine. interruption may be null.
+    explicit ScriptEngine(const FunctionRegistry &functions, Interruption *interruption = nullptr);
     ~ScriptEngine();
     ScriptEngine(const ScriptEngine &) = delete;
     ScriptEngine &operator=(const ScriptEngine &) = delete;
@@ -57,9 +60,10 @@ private:
     void installFunctions();
     QJSValue compiled(const QString &expression, int line);
     QString failureText(const QJSValue &error) const;
-    void throwIfAborted();
+    void throwIfStopped();
 
     const FunctionRegistry &m_functions;
+    Interruption *m_interruption; // not owned; may be null
     QJSEngine m_js;
     std::unique_ptr<ScriptBridge> m_bridge;
     QJSValue m_decimalType;

@@ -4,9 +4,13 @@
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
 
 // The command-line renderer as a batch job runs it: the program itself, its output, its
 // messages and its exit code.
@@ -20,6 +24,8 @@ private slots:
     void run();
     void exports_data();
     void exports();
+    void runawayScript_data();
+    void runawayScript();
 
 private:
     struct Result
@@ -29,10 +35,13 @@ private:
         QString err;
     };
     Result runProgram(QStringList arguments) const;
+    void startProgram(QProcess &process, QStringList arguments) const;
 
     TestDatabase m_base;
     QTemporaryDir m_dir;
     QString m_firmTemplate;
+    QString m_runawayTemplate;
+    QString m_runawayDataTemplate;
 };
 
 namespace {
@@ -45,6 +54,62 @@ const char firmLetter[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <band type="reportTitle" name="Title"><![CDATA[<p>Фирме [firm.NAME]: [MoneyToStr(1234.5)]</p><p>[подпись]</p>]]></band>
 </report>
 )";
+
+// A script that never returns: in the template's script, or in a band after the data is read.
+const char runaway[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1">
+  <band type="reportTitle" name="Title"><![CDATA[<p>[(function(){while(true){}})()]</p>]]></band>
+</report>
+)";
+const char runawayOverData[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1">
+  <dataset name="firm"><![CDATA[select NAME from FIRM]]></dataset>
+  <band type="masterData" name="Row" dataset="firm"><![CDATA[<p>[firm.NAME] [(function(){while(true){}})()]</p>]]></band>
+</report>
+)";
+
+void writeFile(const QString &path, const char *text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// The signals a process catches, from its status in /proc.
+quint64 caughtSignals(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16);
+    }
+    return 0;
+}
+
+// The processor time the process has used, in clock ticks.
+qint64 cpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong(); // utime, stime
+}
+
+// Whether the process has the file open.
+bool hasOpen(qint64 pid, const QString &path)
+{
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    const QString target = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo &link : descriptors.entryInfoList(QDir::Files | QDir::System)) {
+        if (link.symLinkTarget() == target)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -63,17 +128,19 @@ void tst_ReportCli::initTestCase()
     query.execute();
     transaction.commit();
     m_firmTemplate = m_dir.filePath("письмо.fr3");
-    QFile file(m_firmTemplate);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(firmLetter);
+    writeFile(m_firmTemplate, firmLetter);
+    m_runawayTemplate = m_dir.filePath("вечный.fr3");
+    writeFile(m_runawayTemplate, runaway);
+    m_runawayDataTemplate = m_dir.filePath("вечный-по-данным.fr3");
+    writeFile(m_runawayDataTemplate, runawayOverData);
 }
 
-tst_ReportCli::Result tst_ReportCli::runProgram(QStringList arguments) const
+void tst_ReportCli::startProgram(QProcess &process, QStringList arguments) const
 {
     for (QString &argument : arguments)
         argument.replace("$BASE", m_base.path()).replace("$DIR", m_dir.path())
-            .replace("$TEMPLATE", m_firmTemplate);
-    QProcess process;
+            .replace("$TEMPLATE", m_firmTemplate).replace("$RUNAWAY_DATA", m_runawayDataTemplate)
+            .replace("$RUNAWAY", m_runawayTemplate);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", m_dir.filePath("config")); // no stored alias
     environment.insert("HOME", m_dir.path());
@@ -81,6 +148,12 @@ tst_ReportCli::Result tst_ReportCli::runProgram(QStringList arguments) const
     environment.remove("ISC_PASSWORD");
     process.setProcessEnvironment(environment);
     process.start(VIRDA_REPORT_PROGRAM, arguments);
+}
+
+tst_ReportCli::Result tst_ReportCli::runProgram(QStringList arguments) const
+{
+    QProcess process;
+    startProgram(process, arguments);
     if (!process.waitForFinished(60000))
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -122,6 +195,11 @@ void tst_ReportCli::run_data()
         << "фирма";
     QTest::newRow("broken database name")
         << QStringList{"--id", "1", "--database", "$DIR/нет.fdb"} << 4 << "" << "нет.fdb";
+    QTest::newRow("timeout not a number")
+        << QStringList{"--file", "$TEMPLATE", "--timeout", "долго"} << 1 << "" << "долго";
+    QTest::newRow("runaway expression ends at the time limit")
+        << QStringList{"--eval", "(function(){while(true){}})()", "--timeout", "1"} << 3 << ""
+        << "дольше 1 с (параметр --timeout)";
 }
 
 void tst_ReportCli::run()
@@ -162,6 +240,67 @@ void tst_ReportCli::exports()
     QVERIFY(bytes.startsWith(start));
     if (fileName.endsWith("html"))
         QVERIFY(QString::fromUtf8(bytes).contains("Ромашка"));
+}
+
+void tst_ReportCli::runawayScript_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("signal"); // 0: the time limit ends it
+    QTest::addColumn<QString>("message");
+    const QString terminated = "прервана сигналом завершения";
+    QTest::newRow("time limit")
+        << QStringList{"--file", "$RUNAWAY", "--timeout", "1"} << 0
+        << "дольше 1 с (параметр --timeout)";
+    QTest::newRow("SIGTERM") << QStringList{"--file", "$RUNAWAY"} << SIGTERM << terminated;
+    QTest::newRow("SIGINT") << QStringList{"--file", "$RUNAWAY"} << SIGINT << terminated;
+    // the database client library puts its own handlers in place when it connects
+    QTest::newRow("SIGTERM after connecting")
+        << QStringList{"--file", "$RUNAWAY_DATA", "--database", "$BASE"} << SIGTERM
+        << terminated;
+}
+
+// A script that never returns ends on a signal or at the time limit with exit code 3 and a
+// message, and the file it was to write is not there, not even in part.
+void tst_ReportCli::runawayScript()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, signal);
+    QFETCH(QString, message);
+    QTemporaryDir out;
+    const QString path = out.filePath("отчет.pdf");
+    QProcess process;
+    startProgram(process, arguments << "--out" << path);
+    QVERIFY(process.waitForStarted());
+    if (signal) {
+        // The signal goes once the program has its handlers, with a database is connected,
+        // and then is busy in the script: half a second of processor time more (the start
+        // takes less). Sooner, it would meet the database client's own handlers.
+        const qint64 pid = process.processId();
+        const bool connecting = arguments.contains("--database");
+        QDeadlineTimer ready(10000);
+        const auto started = [&] {
+            return (caughtSignals(pid) & (1ULL << (signal - 1)))
+                   && (!connecting || hasOpen(pid, m_base.path()));
+        };
+        while (!started() && !ready.hasExpired())
+            QTest::qWait(20);
+        const qint64 ticks = cpuTicks(pid);
+        const qint64 perSecond = ::sysconf(_SC_CLK_TCK);
+        while (cpuTicks(pid) - ticks < perSecond / 2 && !ready.hasExpired())
+            QTest::qWait(20);
+        QVERIFY2(!ready.hasExpired(), "the program did not get ready");
+        QCOMPARE(process.state(), QProcess::Running);
+        QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
+    }
+    // a failure guard, not a measure: the run ends at once
+    QVERIFY2(process.waitForFinished(10000), "the program did not end");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == 3, qPrintable(err));
+    QVERIFY2(err.contains(message), qPrintable(err));
+    QVERIFY2(err.contains("не записан"), qPrintable(err));
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(tst_ReportCli)

@@ -1,6 +1,8 @@
 #include "LivePreview.h"
 
 #include "PageView.h"
+#include "PreparationDialog.h"
+#include "ReportUiTexts.h"
 #include "UiSupport.h"
 
 #include <QToolBar>
@@ -35,7 +37,10 @@ void LivePreview::showTemplate(const ReportTemplate &reportTemplate)
     for (const QString &name : m_source.variableNames())
         m_report.setVariable(name, m_source.variable(name));
     try {
-        m_report.prepare();
+        if (!prepareWithProgress(m_report, this)) {
+            showError(UiTexts::preparationInterrupted());
+            return;
+        }
     } catch (const std::exception &error) {
         showError(Internal::errorText(error));
         return;

@@ -1,6 +1,7 @@
 #include "PreviewWindow.h"
 
 #include "PageView.h"
+#include "PreparationDialog.h"
 #include "ReportUiConstants.h"
 #include "ReportUiTexts.h"
 #include "UiSupport.h"
@@ -280,9 +281,12 @@ void PreviewWindow::edit()
     prepareAgain();
 }
 
+// An interrupted or failed preparation leaves the pages shown before.
 void PreviewWindow::prepareAgain()
 {
-    if (Internal::runGuarded(this, [this] { m_report.prepare(); }))
+    bool prepared = false;
+    Internal::runGuarded(this, [&] { prepared = prepareWithProgress(m_report, this); });
+    if (prepared)
         showPages();
     updateTitle();
 }

@@ -33,8 +33,9 @@ public:
     ~PreviewWindow() override;
 
     // The edit command ("Редактировать", opens the designer). Hidden while no handler is set.
-    // After the handler returns the preview prepares the report again and shows the new pages
-    // (an error then is shown in a message box and the old pages stay).
+    // After the handler returns the preview prepares the report again (PreparationDialog) and
+    // shows the new pages (an error then is shown in a message box and the old pages stay, as
+    // they do when the user interrupts the preparation).
     void setEditHandler(std::function<void(QWidget *parent)> handler);
 
     PageView *pageView() const { return m_view; }

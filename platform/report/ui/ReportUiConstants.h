@@ -28,6 +28,10 @@ inline constexpr char PreviewPageBox[] = "Rpt.Preview.PageBox";
 inline constexpr char PreviewFindBox[] = "Rpt.Preview.FindBox";
 inline constexpr char PreviewFindStatus[] = "Rpt.Preview.FindStatus";
 
+// preparation
+inline constexpr char PreparationDialog[] = "Rpt.PreparationDialog";
+inline constexpr char PreparationInterrupt[] = "Rpt.Preparation.Interrupt";
+
 // designer
 inline constexpr char DesignerSave[] = "Rpt.Designer.Save";
 inline constexpr char DesignerSaveAs[] = "Rpt.Designer.SaveAs";

@@ -47,6 +47,14 @@ inline QString edit() { return tr("Редактировать"); }
 inline QString editHint() { return tr("Открыть отчет в дизайнере"); }
 inline QString close() { return tr("Закрыть"); }
 
+// preparation
+inline QString preparationTitle() { return tr("Подготовка отчета"); }
+inline QString preparing() { return tr("Подготовка отчета..."); }
+inline QString preparedPages() { return tr("Подготовка отчета... Готово страниц: %1"); }
+inline QString interrupt() { return tr("Прервать"); }
+inline QString interrupting() { return tr("Подготовка прерывается..."); }
+inline QString preparationInterrupted() { return tr("Подготовка отчета прервана"); }
+
 // page setup
 inline QString paper() { return tr("Бумага:"); }
 inline QString orientation() { return tr("Ориентация:"); }

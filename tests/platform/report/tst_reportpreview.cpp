@@ -9,6 +9,7 @@
 #include "platform/report/ui/PageFinder.h"
 #include "platform/report/ui/PageSetupDialog.h"
 #include "platform/report/ui/PageView.h"
+#include "platform/report/ui/PreparationDialog.h"
 #include "platform/report/ui/PreviewWindow.h"
 #include "platform/report/ui/ReportPrinting.h"
 #include "platform/report/ui/ReportUiConstants.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -80,6 +82,10 @@ private slots:
     void pageSetupChangesTheTemplate();
     void printing_data();
     void printing();
+    void interruptedPreparation_data();
+    void interruptedPreparation();
+    void preparationOnItsThread();
+    void previewKeepsItsPagesWhenInterrupted();
 
 private:
     QAction *action(const char *id) const
@@ -554,6 +560,152 @@ void tst_ReportPreview::printing()
     const QRegularExpressionMatch box = mediaBox.match(QString::fromLatin1(pdf));
     QVERIFY(box.hasMatch());
     QCOMPARE(box.captured(1).toDouble() > box.captured(2).toDouble(), landscape);
+}
+
+namespace {
+
+// Reports whose script never returns: in the template's script, in a band's placeholder,
+// and on a row of the data.
+ReportTemplate runaway(const QString &where)
+{
+    ReportTemplate t;
+    t.bands = {{BandType::ReportTitle, "Title", {}, {}, {}, false, "<p>Начало</p>", 0}};
+    const QString endless = "(function(){while(true){}})()";
+    if (where == "script") {
+        t.script = "function forever() { for (;;) {} }\nforever();";
+    } else if (where == "band") {
+        t.bands[0].text = "<p>[" + endless + "]</p>";
+    } else {
+        t.dataSets = {{"firms", {}, "select id, name from firm order by id", 0}};
+        t.bands.append({BandType::MasterData, "Firm", "firms", {}, {}, false,
+                        "<p>[firms.NAME] [firms.ID == 3 ? " + endless + " : '']</p>", 0});
+    }
+    return t;
+}
+
+// Runs `step` on the preparation dialog once it shows; should it not show or the step not
+// end the preparation, the guard interrupts it after ten seconds and says so.
+class DialogDriver : public QObject
+{
+public:
+    DialogDriver(PreparationDialog &dialog, std::function<void()> step)
+        : m_dialog(dialog)
+        , m_step(std::move(step))
+    {
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll] {
+            if (!m_dialog.isVisible())
+                return;
+            poll->stop();
+            m_step();
+        });
+        poll->start(20);
+        QTimer::singleShot(10000, this, [this] {
+            guardFired = true;
+            m_dialog.interrupt(Interruption::Reason::TimedOut);
+        });
+    }
+    bool guardFired = false;
+
+private:
+    PreparationDialog &m_dialog;
+    std::function<void()> m_step;
+};
+
+} // namespace
+
+void tst_ReportPreview::interruptedPreparation_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("byButton"); // else the program ending interrupts it
+    for (const char *where : {"script", "band", "data row"})
+        QTest::addRow("%s, Прервать", where) << QString(where) << true;
+    QTest::newRow("band, the program ending") << "band" << false;
+}
+
+// A script that never returns: the dialog with "Прервать" shows, and its button (or the
+// program ending) stops the script at once; the report then has no pages.
+void tst_ReportPreview::interruptedPreparation()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, byButton);
+    Report report;
+    report.setDatabase(m_database.get());
+    report.setReportTemplate(certificates());
+    report.prepare(); // pages that must go
+    report.setReportTemplate(runaway(where));
+    PreparationDialog dialog(m_window.get());
+    DialogDriver driver(dialog, [&] {
+        QCOMPARE(dialog.interruptButton()->text(), "Прервать");
+        QVERIFY(dialog.isModal());
+        if (byButton)
+            QTest::mouseClick(dialog.interruptButton(), Qt::LeftButton);
+        else
+            interruptPreparations();
+    });
+    QVERIFY(!dialog.prepare(report));
+    QVERIFY(!driver.guardFired);
+    QCOMPARE(dialog.interruption().reason(), byButton ? Interruption::Reason::Cancelled
+                                                      : Interruption::Reason::Terminated);
+    QCOMPARE(report.pageCount(), 0);
+    QVERIFY(!dialog.isVisible());
+
+    // the same dialog prepares again once the report is mended
+    report.setReportTemplate(certificates());
+    QVERIFY(dialog.prepare(report));
+    QCOMPARE(report.pageCount(), 3);
+}
+
+// Pages prepared on the preparation's thread are the window's: the same pages as prepared
+// here, documents on this thread; a failure is thrown here with its text.
+void tst_ReportPreview::preparationOnItsThread()
+{
+    Report report;
+    report.setDatabase(m_database.get());
+    report.setReportTemplate(certificates());
+    QSignalSpy prepared(&report, &Report::prepared);
+    QVERIFY(prepareWithProgress(report, m_window.get()));
+    QCOMPARE(prepared.count(), 1);
+    QCOMPARE(ReportExport::plainText(report.preparedReport()),
+             ReportExport::plainText(m_report->preparedReport()));
+    for (const PreparedPage &page : report.preparedReport().pages) {
+        for (const PlacedBand &band : page.bands)
+            QCOMPARE(band.document->thread(), QThread::currentThread());
+    }
+
+    ReportTemplate failing = certificates();
+    failing.dataSets[0].sql = "select * from nosuchtable";
+    report.setReportTemplate(failing);
+    try {
+        prepareWithProgress(report, m_window.get());
+        QFAIL("prepared over a missing table");
+    } catch (const ReportError &error) {
+        QVERIFY2(error.userText().contains("NOSUCHTABLE"), qPrintable(error.userText()));
+    }
+    QCOMPARE(report.pageCount(), 0);
+}
+
+// The preview's edit command prepares again; interrupted, the preview keeps showing the
+// pages it had, and no message is shown.
+void tst_ReportPreview::previewKeepsItsPagesWhenInterrupted()
+{
+    m_window->setEditHandler([&](QWidget *) { m_report->setReportTemplate(runaway("band")); });
+    QObject context;
+    bool interrupted = false;
+    whenModal<PreparationDialog>(&context, [&](PreparationDialog *dialog) {
+        interrupted = true;
+        QTest::mouseClick(dialog->interruptButton(), Qt::LeftButton);
+    });
+    QString message;
+    whenModal<QMessageBox>(&context, [&](QMessageBox *box) {
+        message = box->text();
+        box->accept();
+    });
+    action(Constants::PreviewEdit)->trigger();
+    QVERIFY(interrupted);
+    QCOMPARE(message, QString());
+    QCOMPARE(m_window->pageView()->pageCount(), 3);
+    QCOMPARE(pageBox()->suffix(), " из 3");
 }
 
 QTEST_MAIN(tst_ReportPreview)

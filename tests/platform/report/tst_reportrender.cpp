@@ -1,11 +1,16 @@
 #include "TestDatabase.h"
 
+#include "platform/report/FontFamilies.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 
 #include "platform/db/Database.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -21,6 +26,8 @@ class tst_ReportRender : public QObject
 
 private slots:
     void initTestCase();
+    void fontFamilies_data();
+    void fontFamilies();
     void masterDetailList();
     void pageNumbers_data();
     void pageNumbers();
@@ -69,7 +76,7 @@ void tst_ReportRender::initTestCase()
     run("insert into pay (firm_id, paydate, cost) values (1, '2024-01-10', 700)");
     run("insert into pay (firm_id, paydate, cost) values (1, '2024-02-10', 0.01)");
     run("insert into pay (firm_id, paydate, cost) values (2, '2024-03-01', 1234567890123456.78)");
-    addFirms(101, 160);
+    addFirms(101, 200);
 }
 
 ReportTemplate tst_ReportRender::listTemplate()
@@ -98,6 +105,74 @@ ReportTemplate tst_ReportRender::listTemplate()
          "<p align=center>Страница [Page] из [TotalPages]</p>", 0},
     };
     return t;
+}
+
+namespace {
+
+QStringList layoutFamilies(const QTextBlock &block)
+{
+    QStringList families;
+    const QTextLayout *layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        for (const QGlyphRun &run : layout->lineAt(i).glyphRuns()) {
+            if (!families.contains(run.rawFont().familyName()))
+                families.append(run.rawFont().familyName());
+        }
+    }
+    return families;
+}
+
+} // namespace
+
+void tst_ReportRender::fontFamilies_data()
+{
+    QTest::addColumn<QString>("pageFont");  // the page's font
+    QTest::addColumn<QString>("html");      // a band naming a family of its own
+    QTest::addColumn<QString>("pageFamily"); // the family the page's text is laid out in
+    QTest::addColumn<QString>("bandFamily"); // the family of the band's text
+    QTest::newRow("Arial, Times New Roman in the text")
+        << "Arial" << "<p><font face=\"Times New Roman\">Текст</font></p>"
+        << "Liberation Sans" << "Liberation Serif";
+    QTest::newRow("Times New Roman, Courier New in a style")
+        << "Times New Roman" << "<p style=\"font-family: 'Courier New'\">Текст</p>"
+        << "Liberation Serif" << "Liberation Mono";
+    QTest::newRow("case-blind, a list of families")
+        << "ARIAL" << "<p><font face=\"Helvetica, sans-serif\">Текст</font></p>"
+        << "Liberation Sans" << "Liberation Sans";
+    QTest::newRow("code") << "Courier New" << "<p><code>Текст</code></p>" << "Liberation Mono"
+                          << "Liberation Mono";
+    QTest::newRow("a family the machine lacks")
+        << "Нет такого шрифта" << "<p><font face=\"Нет и такого\">Текст</font></p>"
+        << "Liberation Sans" << "Liberation Sans";
+}
+
+// The families templates name are laid out in the metric-compatible Liberation fonts, by
+// name, never by the machine's guess (with fonts-liberation2 installed "Arial" would be
+// Liberation Sans anyway, without it DejaVu Sans or whatever else is there): the pages break
+// the same way on every machine.
+void tst_ReportRender::fontFamilies()
+{
+    QFETCH(QString, pageFont);
+    QFETCH(QString, html);
+    QFETCH(QString, pageFamily);
+    QFETCH(QString, bandFamily);
+    QVERIFY2(QFontDatabase::hasFamily(pageFamily),
+             "fonts-liberation2 is missing: run scripts/install-deps.sh");
+    ReportTemplate t;
+    t.page.fontFamily = pageFont;
+    t.bands = {{BandType::ReportTitle, "Title", {}, {}, {}, false, "<p>Текст</p>" + html, 0}};
+    Report report;
+    report.setReportTemplate(t);
+    report.prepare();
+    const QTextDocument &document = *report.preparedReport().pages.at(0).bands.at(0).document;
+    QCOMPARE(QFontInfo(document.defaultFont()).family(), pageFamily);
+    QCOMPARE(FontFamilies::resolve(pageFont), pageFamily);
+    // the fonts the lines were laid out in
+    const QTextBlock first = document.begin();
+    const QTextBlock second = first.next();
+    QCOMPARE(second.text(), "Текст");
+    QCOMPARE(layoutFamilies(first), QStringList{pageFamily});
+    QCOMPARE(layoutFamilies(second), QStringList{bandFamily});
 }
 
 void tst_ReportRender::masterDetailList()
@@ -135,9 +210,10 @@ void tst_ReportRender::pageNumbers_data()
 {
     QTest::addColumn<QString>("where");
     QTest::addColumn<bool>("pagePerFirm");
-    QTest::addColumn<int>("pages"); // 0: more than 2, as the layout makes it
+    QTest::addColumn<int>("pages");
     QTest::newRow("a page per firm") << "id between 101 and 103" << true << 3;
-    QTest::newRow("long list") << "id > 100" << false << 0;
+    // 100 lines in Liberation Sans (the page's Arial) on A6: the same on every machine
+    QTest::newRow("long list") << "id > 100" << false << 4;
 }
 
 // Every page has its header and footer with its number and the page count; each firm is
@@ -161,10 +237,7 @@ void tst_ReportRender::pageNumbers()
     report.setReportTemplate(t);
     report.prepare();
     const int count = report.pageCount();
-    if (pages)
-        QCOMPARE(count, pages);
-    else
-        QVERIFY2(count > 2, qPrintable(QString::number(count)));
+    QCOMPARE(count, pages);
 
     const QStringList printed = report.toPlainText().split("\n\f\n");
     QCOMPARE(printed.size(), count);

@@ -1,4 +1,5 @@
 #include "platform/report/FunctionRegistry.h"
+#include "platform/report/Interruption.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 
@@ -6,7 +7,9 @@
 
 #include <QtTest>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 using namespace Rpt;
 
@@ -31,6 +34,8 @@ private slots:
     void textExpressions();
     void silentAbort_data();
     void silentAbort();
+    void interruption_data();
+    void interruption();
 
 private:
     QString render(const QString &bandText, const QString &script = {});
@@ -268,6 +273,65 @@ void tst_ReportScript::silentAbort()
     }
     QCOMPARE(render("[Greet('Анна')]", script.contains("safe") ? script : QString()),
              "Здравствуйте, Анна!");
+}
+
+void tst_ReportScript::interruption_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("band");
+    QTest::addColumn<bool>("variable"); // asked for a variable's value, else prepared
+    const QString endless = "(function(){while(true){}})()";
+    QTest::newRow("script") << "for (;;) {}" << "<p>x</p>" << false;
+    QTest::newRow("placeholder") << "" << "<p>[" + endless + "]</p>" << false;
+    QTest::newRow("a script that catches every error")
+        << "function f() { for (;;) { try { for (;;) {} } catch (e) {} } }"
+        << "<p>[f()]</p>" << false;
+    QTest::newRow("variable") << "" << "<p>x</p>" << true;
+}
+
+// A script that never returns ends when another thread interrupts it; the report then has
+// no pages, and the next preparation runs once the interruption is reset.
+void tst_ReportScript::interruption()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, band);
+    QFETCH(bool, variable);
+    ReportTemplate t;
+    t.script = script;
+    t.bands = {{BandType::ReportTitle, "Title", {}, {}, {}, false, band, 0}};
+    Report report;
+    report.setFunctionRegistry(&m_functions);
+    report.setReportTemplate(t);
+    report.setVariable("вечно", variable ? "(function(){while(true){}})()" : "1");
+    Interruption interruption;
+    // whether the interruption comes before or during the script, the run ends the same way
+    std::thread other([&interruption] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        interruption.interrupt(Interruption::Reason::Cancelled);
+    });
+    try {
+        if (variable)
+            report.variableValue("вечно", &interruption);
+        else
+            report.prepare({&interruption, {}, {}});
+        other.join();
+        QFAIL("the script was not interrupted");
+    } catch (const ReportError &error) {
+        other.join();
+        QVERIFY(error.isInterrupted());
+        QCOMPARE(error.userText(), "Подготовка отчета прервана");
+    }
+    QCOMPARE(interruption.reason(), Interruption::Reason::Cancelled);
+    QCOMPARE(report.pageCount(), 0);
+
+    t.script.clear();
+    t.bands[0].text = "<p>Готово</p>";
+    report.setReportTemplate(t);
+    report.setVariable("вечно", "1");
+    QVERIFY_THROWS_EXCEPTION(ReportError, report.prepare({&interruption, {}, {}}));
+    interruption.reset();
+    report.prepare({&interruption, {}, {}});
+    QCOMPARE(report.toPlainText(), "Готово\n");
 }
 
 QTEST_MAIN(tst_ReportScript)
