@@ -136,24 +136,30 @@ void TFIBBackupDialogNX::readLog()
 {
     m_verboseWindow = new TfrmVerbose(parentWidget());
     m_verboseWindow->show();
-    QPointer<TfrmVerbose> window = m_verboseWindow;
+    const QPointer<TfrmVerbose> window = m_verboseWindow;
     Db::BackupService *service = m_service;
     std::exception_ptr failure;
-    // the reads block until the server has the next line: they wait on a thread of their
-    // own while this one keeps the log painted, taking no input, as a modal run would
-    QThread *reader = QThread::create([service, window, &failure] {
+    // The reads block until the server has the next line: they wait on a thread of their
+    // own while this one keeps the log painted, taking no input, as a modal run would.
+    // The user may close the log meanwhile, so the reader never looks at the window: it
+    // posts each line to the loop, which outlives it, and the window is checked on this thread.
+    QEventLoop loop;
+    QThread *reader = QThread::create([service, &loop, &window, &failure] {
         try {
             QString line;
             while (service->nextLine(&line)) {
                 QMetaObject::invokeMethod(
-                    window, [window, line] { if (window) window->addLine(line); },
+                    &loop,
+                    [&window, line] {
+                        if (window)
+                            window->addLine(line);
+                    },
                     Qt::QueuedConnection);
             }
         } catch (...) {
             failure = std::current_exception();
         }
     });
-    QEventLoop loop;
     connect(reader, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     reader->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -35,6 +35,7 @@ declare variable d_danger boolean;
 declare variable d_insure_date date;
 declare variable d_insure_sum integer;
 declare variable d_effect smallint;
+declare variable pay_rows bigint; /* count(*) is BIGINT: an account outgrows a SMALLINT */
 declare variable state_known boolean = false;
 declare variable enter_known boolean = false;
 begin
@@ -85,9 +86,9 @@ begin
         sum(iif(KIND = 'ОДО' and COST > 0, COST, 0)),
         count(*)
     from PAY where FIRM_ID = :FIRM_ID
-    into :BILL_CHV, :PAID_CHV, :BILL_VV, :PAID_VV, :BILL_ODO, :PAID_ODO, :d_rn;
+    into :BILL_CHV, :PAID_CHV, :BILL_VV, :PAID_VV, :BILL_ODO, :PAID_ODO, :pay_rows;
 
-    if (not found_ and d_rn = 0) then
+    if (not found_ and pay_rows = 0) then
         exit;
     BILL_CHV = coalesce(BILL_CHV, 0);
     PAID_CHV = coalesce(PAID_CHV, 0);

@@ -18,6 +18,7 @@ inline QString notConnected() { return tr("Нет подключения к ба
 inline QString loginCancelled() { return tr("Вход в программу отменён."); }
 inline QString unknownTransactionParameter() { return tr("Неизвестный параметр транзакции: «%1»."); }
 inline QString transactionNotActive() { return tr("Транзакция не активна."); }
+inline QString eventsNotRegistered() { return tr("Сервер не подтвердил подписку на события базы данных."); }
 inline QString lostConnection() { return tr("Соединение с базой данных потеряно.\n%1"); }
 inline QString foreignKeyReferenced() { return tr("Запись нельзя удалить или изменить: на неё ссылаются другие данные (%1)."); }
 inline QString foreignKeyMissing() { return tr("Запись ссылается на данные, которых нет в базе (%1)."); }

@@ -5,9 +5,11 @@
 #include "FbInternal.h"
 
 #include <QMetaObject>
-#include <QPointer>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace Db {
 
@@ -15,12 +17,19 @@ using namespace Firebird;
 
 namespace Internal {
 
-// Called by the client library on a thread of its own; hands the counts over to the
-// listener's thread.
+// Called by the client library on a thread of its own. The server answers every new
+// registration at once with the current counts; that first answer is handed to start(),
+// which waits for it. Later answers are posted to the listener's thread. The listener is
+// used only under the lock, and the listener detaches itself under that lock before it
+// goes, so this thread never reaches a listener that is gone.
 class EventCallback : public IEventCallbackImpl<EventCallback, ThrowStatusWrapper>
 {
 public:
-    explicit EventCallback(EventListener *listener) : m_listener(listener) {}
+    EventCallback(EventListener *listener, quint64 run)
+        : m_listener(listener)
+        , m_run(run)
+    {
+    }
 
     void addRef() override { ++m_references; }
     int release() override
@@ -33,22 +42,52 @@ public:
     void eventCallbackFunction(unsigned length, const unsigned char *events) override
     {
         const QByteArray counts(reinterpret_cast<const char *>(events), int(length));
-        EventListener *listener = m_listener;
-        if (!listener)
+        std::lock_guard lock(m_mutex);
+        if (!m_registered) {
+            m_registered = true;
+            m_first = counts;
+            m_answered.notify_all();
             return;
-        QMetaObject::invokeMethod(listener, [listener, counts] { listener->delivered(counts); },
-                                  Qt::QueuedConnection);
+        }
+        if (!m_listener)
+            return;
+        // the posted call is dropped with the listener if the listener goes first
+        QMetaObject::invokeMethod(
+            m_listener,
+            [listener = m_listener, run = m_run, counts] { listener->delivered(run, counts); },
+            Qt::QueuedConnection);
     }
-    void detach() { m_listener = nullptr; }
+    // The counts of the server's first answer; false when it did not come in time.
+    bool waitForRegistration(std::chrono::milliseconds timeout, QByteArray *counts)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_answered.wait_for(lock, timeout, [this] { return m_registered; }))
+            return false;
+        *counts = m_first;
+        return true;
+    }
+    void detach()
+    {
+        std::lock_guard lock(m_mutex);
+        m_listener = nullptr;
+    }
 
 private:
     std::atomic<int> m_references{1};
-    std::atomic<EventListener *> m_listener;
+    std::mutex m_mutex;
+    std::condition_variable m_answered;
+    bool m_registered = false;
+    QByteArray m_first;
+    EventListener *m_listener; // guarded by m_mutex; null once the listener stopped
+    const quint64 m_run;
 };
 
 } // namespace Internal
 
 namespace {
+
+// The server answers a registration at once; a longer wait means it never will
+constexpr std::chrono::seconds registrationTimeout{15};
 
 // The event parameter block: version 1, then each name with a 4-byte count.
 QByteArray eventBlock(const QStringList &names)
@@ -95,8 +134,30 @@ void EventListener::start()
     if (!m_database->isConnected())
         throw Error(ErrorKind::Other, Texts::notConnected());
     m_block = eventBlock(m_names);
-    m_baseline = true;
-    m_callback = new Internal::EventCallback(this);
+    m_callback = new Internal::EventCallback(this, ++m_run);
+    try {
+        queue();
+        awaitRegistration();
+    } catch (const Error &) {
+        stop();
+        throw;
+    }
+}
+
+// The server makes its first answer from the registration it holds, with the counts of
+// that moment, which may already take in an event committed after queEvents returned.
+// Those counts are where the listener starts from, so start() has them before it returns:
+// whatever is committed later lies beyond them. The next wait asks for anything beyond
+// them; an event committed in between is still counted, and the server answers at once.
+void EventListener::awaitRegistration()
+{
+    QByteArray counts;
+    if (!m_callback->waitForRegistration(registrationTimeout, &counts)
+        || counts.size() != m_block.size())
+        throw Error(ErrorKind::Other, Texts::eventsNotRegistered());
+    static_cast<IEvents *>(m_events)->release();
+    m_events = nullptr;
+    m_block = counts;
     queue();
 }
 
@@ -137,9 +198,9 @@ void EventListener::stop()
     }
 }
 
-void EventListener::delivered(const QByteArray &counts)
+void EventListener::delivered(quint64 run, const QByteArray &counts)
 {
-    if (!m_events || counts.size() != m_block.size())
+    if (run != m_run || !m_events || counts.size() != m_block.size())
         return;
     // the wait that delivered is over: release it and wait again from the new counts
     static_cast<IEvents *>(m_events)->release();
@@ -151,12 +212,11 @@ void EventListener::delivered(const QByteArray &counts)
         const int countOffset = offset + 1 + length;
         const quint32 before = countAt(m_block, countOffset);
         const quint32 after = countAt(counts, countOffset);
-        if (!m_baseline && after > before)
+        if (after > before)
             arrived.append({name, int(after - before)});
         offset = countOffset + 4;
     }
     m_block = counts;
-    m_baseline = false;
     try {
         queue();
     } catch (const Error &) {

@@ -18,6 +18,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <functional>
+
 using namespace App;
 
 // The backup dialog against a real server: what it proposes and shows, the backup with and
@@ -34,6 +36,8 @@ private slots:
     void dialogProposesAndShows();
     void backup_data();
     void backup();
+    void logGoesDuringBackup_data();
+    void logGoesDuringBackup();
 
 private:
     bool restoresWithRows(const QString &backup);
@@ -221,6 +225,81 @@ void tst_Backup::backup()
         // the server finishes on its own after the dialog returned
         QTRY_VERIFY_WITH_TIMEOUT(restoresWithRows(file), 60000);
     }
+}
+
+void tst_Backup::logGoesDuringBackup_data()
+{
+    QTest::addColumn<bool>("deleted"); // deleted at once, or closed by the user
+    QTest::newRow("closed") << false;
+    QTest::newRow("deleted") << true;
+}
+
+namespace {
+
+// Calls `added` with each child that `parent` gets, as the child is being made.
+class ChildWatcher : public QObject
+{
+public:
+    ChildWatcher(QObject *parent, std::function<void(QObject *)> added)
+        : QObject(parent)
+        , m_added(std::move(added))
+    {
+        parent->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::ChildAdded)
+            m_added(static_cast<QChildEvent *>(event)->child());
+        return false;
+    }
+
+private:
+    std::function<void(QObject *)> m_added;
+};
+
+} // namespace
+
+// The log window goes while the server still writes lines: the backup runs to its end and
+// the lines that come after go nowhere. The window is made after the reader is started and
+// goes at the first turn of the event loop that shows the lines.
+void tst_Backup::logGoesDuringBackup()
+{
+    QFETCH(bool, deleted);
+    const QString file = m_folder.filePath(
+        QStringLiteral("log_%1.fbk").arg(QString::fromLatin1(QTest::currentDataTag())));
+    QWidget host;
+    TFIBBackupDialogNX dialog(&host);
+    dialog.setDatabase(&m_dm->db);
+    dialog.setService(&m_dm->pFIBBackupService1);
+    whenModal<TFIBBackupDialogNX>(this, [&](TFIBBackupDialogNX *shown) {
+        shown->selectFile(file);
+        shown->verboseBox()->setChecked(true);
+        static_cast<QDialog *>(shown)->accept();
+    });
+    int gone = 0;
+    ChildWatcher watcher(&host, [&](QObject *child) {
+        // the log window, not yet fully made: it goes once the event loop turns
+        QMetaObject::invokeMethod(
+            this,
+            [&gone, deleted, log = QPointer<QObject>(child)] {
+                auto *window = qobject_cast<TfrmVerbose *>(log.data());
+                if (!window)
+                    return;
+                ++gone;
+                if (deleted)
+                    delete window;
+                else
+                    window->close();
+            },
+            Qt::QueuedConnection);
+    });
+    QVERIFY(dialog.Execute());
+    QCOMPARE(gone, 1);
+    QVERIFY(!m_dm->pFIBBackupService1.isActive());
+    QTRY_VERIFY(!dialog.verboseWindow());
+    QVERIFY(restoresWithRows(file));
 }
 
 QTEST_MAIN(tst_Backup)

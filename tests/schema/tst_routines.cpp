@@ -21,6 +21,7 @@ private slots:
     void memberState();
     void memberAccount();
     void memberRowsPerFirm();
+    void memberLongAccount();
     void firmRegister();
     void addBills();
     void addBillsRefuses_data();
@@ -193,6 +194,23 @@ void tst_Routines::memberRowsPerFirm()
     for (int firm : {1, 2, 4, 5, 6, 7})
         QCOMPARE(value(QStringLiteral("select count(*) from member(?)"), {firm}),
                  QVariant(qlonglong(1)));
+}
+
+// More account rows than a 16-bit count holds: the firm still has its row and its sums.
+void tst_Routines::memberLongAccount()
+{
+    run(QStringLiteral("execute block as declare i integer = 0; begin "
+                       "while (i < 40000) do begin "
+                       "insert into pay (firm_id, paydate, kind, cost) "
+                       "values (4, '2024-01-10', 'членские', 1); "
+                       "i = i + 1; end end"));
+    QCOMPARE(value(QStringLiteral("select count(*) from pay where firm_id = 4")),
+             QVariant(qlonglong(40001)));
+    QCOMPARE(value(QStringLiteral("select count(*) from member(4)")), QVariant(qlonglong(1)));
+    QCOMPARE(money(value(QStringLiteral("select paid_chv from member(4)"))), Decimal(4070000, 2));
+    // the register reads every firm with its member row
+    QCOMPARE(value(QStringLiteral("select count(*) from firm left join member(firm.id) on 1=1")),
+             QVariant(qlonglong(7)));
 }
 
 void tst_Routines::firmRegister()

@@ -22,6 +22,9 @@ private slots:
     void backupCredentials();
     void backupErrors();
     void eventReachesAnotherConnection();
+    void eventRightAfterStart();
+    void eventBeforeStartNotReported();
+    void listenerDeletedWhileEventArrives();
 
 private:
     TestDatabase m_test;
@@ -167,6 +170,61 @@ void tst_Services::eventReachesAnotherConnection()
     QCOMPARE(received.last().at(0).toString(), QStringLiteral("other"));
     listener.stop();
     QVERIFY(!listener.isListening());
+}
+
+// start() returns once the server holds the registration: an event committed right after it
+// is delivered (the same case through a server is tst_Network::eventsThroughServer).
+void tst_Services::eventRightAfterStart()
+{
+    auto listening = m_test.connect();
+    auto posting = m_test.connect();
+    EventListener listener(*listening, {QStringLiteral("firm")});
+    QSignalSpy received(&listener, &EventListener::eventReceived);
+    listener.start();
+    posting->queryValue(QStringLiteral("execute block as begin post_event 'firm'; end"));
+    QVERIFY(received.wait(10000));
+    QCOMPARE(received.first().at(1).toInt(), 1);
+}
+
+// The server's first answer counts what was posted before the start; that is not reported.
+void tst_Services::eventBeforeStartNotReported()
+{
+    auto listening = m_test.connect();
+    auto posting = m_test.connect();
+    EventListener earlier(*posting, {QStringLiteral("firm")}); // the server counts "firm" now
+    earlier.start();
+    posting->queryValue(QStringLiteral("execute block as begin post_event 'firm'; end"));
+    EventListener listener(*listening, {QStringLiteral("firm")});
+    QSignalSpy received(&listener, &EventListener::eventReceived);
+    listener.start();
+    posting->queryValue(QStringLiteral(
+        "execute block as begin post_event 'firm'; post_event 'firm'; end"));
+    QVERIFY(received.wait(10000));
+    QCOMPARE(received.first().at(1).toInt(), 2);
+}
+
+// A listener deleted while the server's answer is on its way: the answer reaches nothing,
+// and the next listener on the same connection still hears its events.
+void tst_Services::listenerDeletedWhileEventArrives()
+{
+    auto listening = m_test.connect();
+    auto posting = m_test.connect();
+    for (int round = 0; round < 20; ++round) {
+        auto *listener = new EventListener(*listening, {QStringLiteral("firm")});
+        listener->start();
+        posting->queryValue(QStringLiteral("execute block as begin post_event 'firm'; end"));
+        if (round % 2)
+            QCoreApplication::processEvents(); // an answer may be queued for it by now
+        delete listener;
+    }
+    QCoreApplication::processEvents();
+
+    EventListener listener(*listening, {QStringLiteral("firm")});
+    QSignalSpy received(&listener, &EventListener::eventReceived);
+    listener.start();
+    posting->queryValue(QStringLiteral("execute block as begin post_event 'firm'; end"));
+    QVERIFY(received.wait(10000));
+    QCOMPARE(received.first().at(1).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Services)
