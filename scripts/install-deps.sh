@@ -16,6 +16,7 @@ packages="
     firebird3.0-server
     python3-xlrd
     qt6-translations-l10n
+    libssl-dev
 "
 
 missing=""
