@@ -1,5 +1,6 @@
 #include "LocalMirror.h"
 
+#include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -116,4 +117,9 @@ quint16 closedLoopbackPort()
     const quint16 port = probe.serverPort();
     probe.close();
     return port;
+}
+
+void keepRequestsOnLoopback()
+{
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
 }

@@ -56,5 +56,8 @@ private:
     bool m_silent = false;
 };
 
+// No proxy, whatever the environment says: every request of the test goes to 127.0.0.1.
+void keepRequestsOnLoopback();
+
 // A free loopback port on which nothing listens.
 quint16 closedLoopbackPort();

@@ -51,9 +51,7 @@ private:
 
 void tst_StartupUpdate::initTestCase()
 {
-    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY"})
-        qunsetenv(name);
+    keepRequestsOnLoopback();
     QVERIFY(m_home.isValid());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
     App::initialiseProcess();

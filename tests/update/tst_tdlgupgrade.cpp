@@ -43,9 +43,7 @@ private:
 
 void tst_TdlgUpgrade::initTestCase()
 {
-    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY"})
-        qunsetenv(name);
+    keepRequestsOnLoopback();
     QVERIFY(m_mirror.isListening());
     m_key = Ed25519::generateKeyPair();
     QCOMPARE(m_key.publicKey.size(), 32);

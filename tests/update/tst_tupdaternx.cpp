@@ -65,10 +65,7 @@ private:
 
 void tst_TUpdaterNX::initTestCase()
 {
-    // nothing may go through a proxy: every request stays on 127.0.0.1
-    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY"})
-        qunsetenv(name);
+    keepRequestsOnLoopback();
     QVERIFY(m_home.isValid());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
     QVERIFY(m_mirror.isListening());
