@@ -155,10 +155,19 @@ QString TUpdaterNX::downloadFolder() const
     return temp.isEmpty() ? QDir::tempPath() : temp;
 }
 
+QNetworkRequest TUpdaterNX::request(const QUrl &url) const
+{
+    return Internal::makeRequest(url, m_program.title, TimeoutMs);
+}
+
+std::optional<QByteArray> TUpdaterNX::fetch(const QUrl &url)
+{
+    return Internal::fetch(m_network, request(url));
+}
+
 QString TUpdaterNX::GetUrlContent(const QString &Server, const QString &URL)
 {
-    const auto body = Internal::fetch(
-        m_network, Internal::makeRequest(QUrl(Server + URL), m_program.title, TimeoutMs));
+    const auto body = fetch(QUrl(Server + URL));
     return body ? QString::fromUtf8(*body) : QString();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFlags>
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -93,6 +94,10 @@ public:
     const ProgramInfo &program() const { return m_program; }
     const UpdateTarget &target() const { return m_target; }
     QNetworkAccessManager &network() { return m_network; }
+    // A GET of `url` with the program's title as user agent and this updater's time-out.
+    QNetworkRequest request(const QUrl &url) const;
+    // The bytes of a small resource; nothing when it cannot be fetched within the time-out.
+    std::optional<QByteArray> fetch(const QUrl &url);
 
     // True when the mirror offers a newer version than the program's. Throws UpdateError
     // "Не задан адрес обновления" when the chosen mirror address is empty; every other failure

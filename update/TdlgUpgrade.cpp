@@ -1,6 +1,5 @@
 #include "TdlgUpgrade.h"
 
-#include "HttpFetch.h"
 #include "ReleaseManifest.h"
 #include "TUpdaterNX.h"
 #include "UpdateTexts.h"
@@ -94,15 +93,9 @@ void TdlgUpgrade::StartDownloading()
 QString TdlgUpgrade::checkRelease(ReleaseManifest &release)
 {
     const UpdateTarget &target = m_updater.target();
-    const QString agent = m_updater.program().title;
     OnProgress(0, 0, Texts::findingResource(), target.manifestUrl.toDisplayString());
-    const auto manifest = Internal::fetch(
-        m_updater.network(), Internal::makeRequest(target.manifestUrl, agent, m_updater.TimeoutMs));
-    const auto signature = manifest ? Internal::fetch(m_updater.network(),
-                                                      Internal::makeRequest(target.signatureUrl,
-                                                                            agent,
-                                                                            m_updater.TimeoutMs))
-                                    : std::nullopt;
+    const auto manifest = m_updater.fetch(target.manifestUrl);
+    const auto signature = manifest ? m_updater.fetch(target.signatureUrl) : std::nullopt;
     if (!manifest || !signature)
         return Texts::signatureNotConfirmed();
     return checkSignedRelease(*manifest, *signature, m_updater.PublicKey, target.fileName,
@@ -149,9 +142,8 @@ QString TdlgUpgrade::download(const ReleaseManifest &release, const QString &pat
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QCryptographicHash hash(QCryptographicHash::Sha256);
 
-    const UpdateTarget &target = m_updater.target();
-    std::unique_ptr<QNetworkReply> reply(m_updater.network().get(
-        Internal::makeRequest(target.url, m_updater.program().title, m_updater.TimeoutMs)));
+    std::unique_ptr<QNetworkReply> reply(
+        m_updater.network().get(m_updater.request(m_updater.target().url)));
     m_reply = reply.get();
     m_total = 0;
     watch(m_reply);
