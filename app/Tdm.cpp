@@ -60,8 +60,8 @@ bool Tdm::create(const LoginUi &ui)
 {
     setGenitiveMonthNames();
     // before any connection: a newer version may have to be installed first
-    if (shellHooks().checkForUpdates)
-        shellHooks().checkForUpdates(true);
+    if (shellHooks().checkForUpdates && shellHooks().checkForUpdates(true) == StartupStep::End)
+        return false; // the installer runs now: no login, no main window
     return SilentLogin(db, &pFIBTransaction1, ui);
 }
 

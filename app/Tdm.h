@@ -30,7 +30,7 @@ public:
     ~Tdm() override;
 
     // Sets the month names, runs the update check and logs in. Returns whether the
-    // connection is open.
+    // connection is open; false without a login when an update's installer has been started.
     bool create(const LoginUi &ui = defaultLoginUi());
 
     // The stored defaults with the alias "virda" of the alias store applied.

@@ -5,6 +5,7 @@
 #include "QuitOnSignals.h"
 #include "Tdm.h"
 #include "TfrmMain.h"
+#include "UpdateCheck.h"
 #include "WindowRegistry.h"
 
 #include "registers/RegisterWindows.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(App::registerIcon(App::Texts::productName().left(1),
                                                         QColor(40, 100, 170), 64)));
 
+    App::installUpdateCheck();
     App::Tdm dm;
     if (!App::runGuarded(nullptr, [&dm] { dm.create(); }) || !dm.db.isConnected())
         return 0; // the login failed or was cancelled: no window at all

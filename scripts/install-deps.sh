@@ -19,6 +19,7 @@ packages="
     python3-xlrd
     qt6-translations-l10n
     fonts-liberation2
+    libssl-dev
 "
 
 missing=""

@@ -1,0 +1,56 @@
+#include "UpdateSettings.h"
+
+#include "platform/ui/SettingsStore.h"
+
+#include <QRegularExpression>
+
+namespace Update {
+
+namespace {
+
+const QString section = QStringLiteral("Обновление");
+const QString mirrorListKey = QStringLiteral("UpdateMirrorList");
+const QString publicKeyKey = QStringLiteral("UpdatePublicKey");
+
+const QString defaultMirror = QStringLiteral("https://virda.example.org/update/");
+// fixed when the project is configured (VIRDA_UPDATE_PUBLIC_KEY): the release key's public half
+const QString builtInPublicKey = QStringLiteral(VIRDA_UPDATE_PUBLIC_KEY);
+
+QStringList splitList(const QString &text)
+{
+    static const QRegularExpression separators(QStringLiteral("\\s+"));
+    return text.split(separators, Qt::SkipEmptyParts);
+}
+
+QByteArray decodeKey(const QString &text)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    return decoded && decoded.decoded.size() == 32 ? decoded.decoded : QByteArray();
+}
+
+} // namespace
+
+QStringList defaultUpdateMirrorList()
+{
+    return {defaultMirror};
+}
+
+QByteArray defaultUpdatePublicKey()
+{
+    return decodeKey(builtInPublicKey);
+}
+
+QStringList updateMirrorList(const Ui::SettingsStore &store)
+{
+    if (!store.valueExists(section, mirrorListKey))
+        return defaultUpdateMirrorList();
+    return splitList(store.readString(section, mirrorListKey));
+}
+
+QByteArray updatePublicKey(const Ui::SettingsStore &store)
+{
+    return decodeKey(store.readString(section, publicKeyKey, builtInPublicKey));
+}
+
+} // namespace Update

@@ -1,0 +1,12 @@
+#include "SignCommand.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return SignCli::run(QCoreApplication::arguments(), out, err);
+}
