@@ -12,7 +12,8 @@ const QString section = QStringLiteral("Обновление");
 const QString mirrorListKey = QStringLiteral("UpdateMirrorList");
 const QString publicKeyKey = QStringLiteral("UpdatePublicKey");
 
-const QString defaultMirror = QStringLiteral("https://virda.example.org/update/");
+// fixed when the project is configured (VIRDA_UPDATE_MIRROR); empty: no mirror is asked
+const QString defaultMirror = QStringLiteral(VIRDA_UPDATE_MIRROR);
 // fixed when the project is configured (VIRDA_UPDATE_PUBLIC_KEY): the release key's public half
 const QString builtInPublicKey = QStringLiteral(VIRDA_UPDATE_PUBLIC_KEY);
 
@@ -33,7 +34,7 @@ QByteArray decodeKey(const QString &text)
 
 QStringList defaultUpdateMirrorList()
 {
-    return {defaultMirror};
+    return splitList(defaultMirror);
 }
 
 QByteArray defaultUpdatePublicKey()

@@ -316,8 +316,8 @@ void tst_TUpdaterNX::settings()
 {
     Ui::SettingsStore store = Ui::SettingsStore::program();
     QCOMPARE(updateMirrorList(store), defaultUpdateMirrorList());
-    QCOMPARE(defaultUpdateMirrorList().size(), 1);
-    QVERIFY(defaultUpdateMirrorList().first().endsWith(QLatin1Char('/')));
+    for (const QString &mirror : defaultUpdateMirrorList())
+        QVERIFY(mirror.endsWith(QLatin1Char('/')));
     QCOMPARE(updatePublicKey(store).size(), 32);
     QCOMPARE(updatePublicKey(store), defaultUpdatePublicKey());
 
