@@ -1,9 +1,9 @@
 // The data grid over 100 000 payment rows: opening, scrolling a page, scrolling to the end,
 // then local sorts by money and by text, keystrokes in the filter row and clearing the filter,
 // each timed side by side with a bare C++ loop doing the same work on the same values (best
-// of a few runs each, the ratio printed). Runs offscreen unless a display platform is chosen;
-// the database is a fresh copy of the register template. "--demo" shows the grid with every
-// panel on instead (run it on a display to look at it).
+// of BENCH_GRID_RUNS runs, 3 by default, in CPU time of the thread; the ratio printed). Runs
+// offscreen unless a display platform is chosen; the database is a fresh copy of the register
+// template. "--demo" shows the grid with every panel on instead (run it on a display).
 
 #include "platform/db/ConnectionSettings.h"
 #include "platform/db/DataSet.h"
@@ -26,6 +26,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <numeric>
 #include <vector>
@@ -105,14 +106,21 @@ void processEvents()
 }
 
 
-constexpr int kRuns = 3;
-
-double elapsedMs(const QElapsedTimer &timer)
+int runCount()
 {
-    return double(timer.nsecsElapsed()) / 1e6;
+    const int runs = qEnvironmentVariableIntValue("BENCH_GRID_RUNS");
+    return runs > 0 ? runs : 3;
 }
 
-// One operation of the grid against the bare loop doing its work: best of kRuns each.
+// CPU time of this thread: other programs on a busy machine do not count.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// One operation of the grid against the bare loop doing its work: the best run of each.
 struct SideBySide
 {
     const char *what;
@@ -205,21 +213,20 @@ void compareWithBareLoops(Grid::DBGrid &grid, Db::DataSet &pays)
     SideBySide keystroke{"filter row keystroke (text)"};
     SideBySide secondKeystroke{"filter row keystroke (money)"};
     SideBySide clear{"clear the filter"};
-    QElapsedTimer timer;
     size_t checksum = 0;
     int textLeft = 0;
     int moneyLeft = 0;
-    auto measure = [&timer](SideBySide &row, const std::function<void()> &grid,
-                            const std::function<void()> &bare) {
-        timer.restart();
+    auto measure = [](SideBySide &row, const std::function<void()> &grid,
+                      const std::function<void()> &bare) {
+        double start = threadCpuMs();
         grid();
-        row.gridMs = qMin(row.gridMs, elapsedMs(timer));
-        timer.restart();
+        row.gridMs = qMin(row.gridMs, threadCpuMs() - start);
+        start = threadCpuMs();
         bare();
-        row.bareMs = qMin(row.bareMs, elapsedMs(timer));
+        row.bareMs = qMin(row.bareMs, threadCpuMs() - start);
     };
     auto repaint = [&grid] { grid.view()->viewport()->repaint(); };
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0, runs = runCount(); run < runs; ++run) {
         std::vector<int> sorted;
         measure(byMoney, [&] { grid.sortByColumn(costColumn); repaint(); },
                 [&] { checksum += size_t(bareSortByMoney(values).front()); });
