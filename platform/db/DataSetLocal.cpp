@@ -210,34 +210,37 @@ std::vector<int> DataSet::rankRows(int field) const
         orderByKey(keyed, nulls, rank, std::less<double>());
         return rank;
     }
-    std::vector<std::pair<Decimal, int>> decimals;
+    // money comes at the field's scale; values at another scale are compared as decimals
     std::vector<std::pair<qint64, int>> keyed;
     keyed.reserve(count);
+    std::vector<std::pair<Decimal, int>> decimals;
+    const int scale = m_fields[size_t(field)].scale;
     bool comparable = true;
     forEachSourceValue(field, [&](int source, const QVariant &value) {
         if (isNullValue(value)) {
             nulls.push_back(source);
         } else if (kind == FieldKind::Numeric) {
-            decimals.push_back({value.metaType() == QMetaType::fromType<Decimal>()
-                                    ? value.value<Decimal>()
-                                    : Decimal::fromInteger(value.toLongLong()),
-                                source});
+            const Decimal number = value.metaType() == QMetaType::fromType<Decimal>()
+                                       ? value.value<Decimal>()
+                                       : Decimal::fromInteger(value.toLongLong());
+            if (decimals.empty() && number.scale() == scale) {
+                keyed.push_back({number.units(), source});
+                return;
+            }
+            if (decimals.empty()) {
+                for (const auto &[units, row] : keyed)
+                    decimals.push_back({Decimal(units, scale), row});
+            }
+            decimals.push_back({number, source});
         } else if (const std::optional<qint64> key = integerKey(value, kind)) {
             keyed.push_back({*key, source});
         } else {
             comparable = false;
         }
     });
-    if (kind == FieldKind::Numeric) {
-        // money comes at the field's scale; a value at another scale is compared exactly
-        const int scale = decimals.empty() ? 0 : decimals.front().first.scale();
-        for (const auto &[number, source] : decimals) {
-            if (number.scale() != scale) {
-                orderByKey(decimals, nulls, rank, std::less<Decimal>());
-                return rank;
-            }
-            keyed.push_back({number.units(), source});
-        }
+    if (!decimals.empty()) {
+        orderByKey(decimals, nulls, rank, std::less<Decimal>());
+        return rank;
     }
     if (!comparable) // kinds without an order (blobs): every row ranks the same
         return std::vector<int>(count, 0);
