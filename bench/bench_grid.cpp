@@ -213,6 +213,7 @@ void compareWithBareLoops(Grid::DBGrid &grid, Db::DataSet &pays)
     SideBySide keystroke{"filter row keystroke (text)"};
     SideBySide secondKeystroke{"filter row keystroke (money)"};
     SideBySide clear{"clear the filter"};
+    double paintMs = 1e12;
     size_t checksum = 0;
     int textLeft = 0;
     int moneyLeft = 0;
@@ -242,10 +243,15 @@ void compareWithBareLoops(Grid::DBGrid &grid, Db::DataSet &pays)
         moneyLeft = pays.rowCount();
         measure(clear, [&] { grid.clearFilter(); repaint(); },
                 [&] { checksum += std::vector<int>(sorted).size(); });
+        const double start = threadCpuMs();
+        repaint();
+        paintMs = qMin(paintMs, threadCpuMs() - start);
         processEvents();
     }
     for (const SideBySide &row : {byMoney, byText, keystroke, secondKeystroke, clear})
         reportSideBySide(row);
+    out() << QStringLiteral("  each grid time holds a repaint of the screen: %1 ms\n")
+                 .arg(paintMs, 0, 'f', 2);
     out() << "  rows left after the keystrokes: " << textLeft << ", " << moneyLeft
           << " (checksum " << checksum % 1000 << ")\n";
 }
