@@ -63,6 +63,10 @@ void IdleFetcher::fetchSlice()
         stop();
         emit failed(error.userText());
         return;
+    } catch (const std::exception &error) {
+        stop();
+        emit failed(QString::fromStdString(error.what()));
+        return;
     }
     stop();
     emit finished();
