@@ -1,7 +1,9 @@
 // The data grid over 100 000 payment rows: opening, scrolling a page, scrolling to the end,
-// a local sort by title and one keystroke in the filter row. Runs offscreen unless a display
-// platform is chosen; the database is a fresh copy of the register template. "--demo" shows
-// the grid with every panel on instead (run it on a display to look at it).
+// then local sorts by money and by text, keystrokes in the filter row and clearing the filter,
+// each timed side by side with a bare C++ loop doing the same work on the same values (best
+// of BENCH_GRID_RUNS runs, 3 by default, in CPU time of the thread; the ratio printed). Runs
+// offscreen unless a display platform is chosen; the database is a fresh copy of the register
+// template. "--demo" shows the grid with every panel on instead (run it on a display).
 
 #include "platform/db/ConnectionSettings.h"
 #include "platform/db/DataSet.h"
@@ -12,6 +14,7 @@
 #include "platform/grid/DataSetModel.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
@@ -21,6 +24,12 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -96,6 +105,157 @@ void processEvents()
     QCoreApplication::processEvents();
 }
 
+
+int runCount()
+{
+    const int runs = qEnvironmentVariableIntValue("BENCH_GRID_RUNS");
+    return runs > 0 ? runs : 3;
+}
+
+// CPU time of this thread: other programs on a busy machine do not count.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// One operation of the grid against the bare loop doing its work: the best run of each.
+struct SideBySide
+{
+    const char *what;
+    double gridMs = 1e12;
+    double bareMs = 1e12;
+};
+
+void reportSideBySide(const SideBySide &row)
+{
+    out() << QString::fromLatin1(row.what).leftJustified(34)
+          << QStringLiteral("grid %1 ms   bare loop %2 ms   ratio %3\n")
+                 .arg(row.gridMs, 7, 'f', 2)
+                 .arg(row.bareMs, 7, 'f', 2)
+                 .arg(row.gridMs / qMax(row.bareMs, 1e-3), 5, 'f', 1);
+    out().flush();
+}
+
+// The same values as plain C++ containers: what a hand-written loop would work on.
+struct BareValues
+{
+    std::vector<qint64> costUnits; // cents
+    std::vector<QString> descriptions;
+};
+
+BareValues bareValues(const Db::DataSet &pays)
+{
+    BareValues values;
+    const int cost = pays.fieldIndex(QStringLiteral("COST"));
+    const int descr = pays.fieldIndex(QStringLiteral("DESCR"));
+    for (int row = 0; row < pays.rowCount(); ++row) {
+        values.costUnits.push_back(
+            pays.value(row, cost).value<Db::Decimal>().rescaled(2).value_or(Db::Decimal()).units());
+        values.descriptions.push_back(pays.value(row, descr).toString());
+    }
+    return values;
+}
+
+std::vector<int> bareSortByMoney(const BareValues &values)
+{
+    std::vector<std::pair<qint64, int>> keyed(values.costUnits.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        keyed[i] = {values.costUnits[i], int(i)};
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<int> order(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        order[i] = keyed[i].second;
+    return order;
+}
+
+std::vector<int> bareSortByText(const BareValues &values)
+{
+    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(values.descriptions.size());
+    for (const QString &text : values.descriptions)
+        keys.push_back(collator.sortKey(text));
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&keys](int a, int b) {
+        const int c = keys[size_t(a)].compare(keys[size_t(b)]);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return order;
+}
+
+std::vector<int> bareFilter(const BareValues &values, const std::vector<int> &order,
+                            qint64 moreThanCents)
+{
+    std::vector<int> shown;
+    shown.reserve(order.size());
+    const QString digit = QStringLiteral("7");
+    for (const int row : order) {
+        if (values.descriptions[size_t(row)].contains(digit, Qt::CaseInsensitive)
+            && values.costUnits[size_t(row)] > moreThanCents)
+            shown.push_back(row);
+    }
+    return shown;
+}
+
+// Sorts and filters through the grid, each beside the loop doing the same on the same values.
+void compareWithBareLoops(Grid::DBGrid &grid, Db::DataSet &pays)
+{
+    const BareValues values = bareValues(pays);
+    const int costColumn = grid.columnIndex(QStringLiteral("COST"));
+    const int descrColumn = grid.columnIndex(QStringLiteral("DESCR"));
+    SideBySide byMoney{"local sort by money"};
+    SideBySide byText{"local sort by text"};
+    SideBySide keystroke{"filter row keystroke (text)"};
+    SideBySide secondKeystroke{"filter row keystroke (money)"};
+    SideBySide clear{"clear the filter"};
+    double paintMs = 1e12;
+    size_t checksum = 0;
+    int textLeft = 0;
+    int moneyLeft = 0;
+    auto measure = [](SideBySide &row, const std::function<void()> &grid,
+                      const std::function<void()> &bare) {
+        double start = threadCpuMs();
+        grid();
+        row.gridMs = qMin(row.gridMs, threadCpuMs() - start);
+        start = threadCpuMs();
+        bare();
+        row.bareMs = qMin(row.bareMs, threadCpuMs() - start);
+    };
+    auto repaint = [&grid] { grid.view()->viewport()->repaint(); };
+    for (int run = 0, runs = runCount(); run < runs; ++run) {
+        std::vector<int> sorted;
+        measure(byMoney, [&] { grid.sortByColumn(costColumn); repaint(); },
+                [&] { checksum += size_t(bareSortByMoney(values).front()); });
+        measure(byText, [&] { grid.sortByColumn(descrColumn); repaint(); },
+                [&] { sorted = bareSortByText(values); });
+        measure(keystroke,
+                [&] { grid.setFilterText(descrColumn, QStringLiteral("7")); repaint(); },
+                [&] { checksum += bareFilter(values, sorted, -1).size(); });
+        textLeft = pays.rowCount();
+        measure(secondKeystroke,
+                [&] { grid.setFilterText(costColumn, QStringLiteral(">50000")); repaint(); },
+                [&] { checksum += bareFilter(values, sorted, 5000000).size(); });
+        moneyLeft = pays.rowCount();
+        measure(clear, [&] { grid.clearFilter(); repaint(); },
+                [&] { checksum += std::vector<int>(sorted).size(); });
+        const double start = threadCpuMs();
+        repaint();
+        paintMs = qMin(paintMs, threadCpuMs() - start);
+        processEvents();
+    }
+    for (const SideBySide &row : {byMoney, byText, keystroke, secondKeystroke, clear})
+        reportSideBySide(row);
+    out() << QStringLiteral("  each grid time holds a repaint of the screen: %1 ms\n")
+                 .arg(paintMs, 0, 'f', 2);
+    out() << "  rows left after the keystrokes: " << textLeft << ", " << moneyLeft
+          << " (checksum " << checksum % 1000 << ")\n";
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -169,31 +329,6 @@ int main(int argc, char *argv[])
     grid.view()->viewport()->repaint();
     report("jump to the middle and paint", timer);
 
-    timer.restart();
-    grid.sortByColumn(grid.columnIndex(QStringLiteral("COST")));
-    grid.view()->viewport()->repaint();
-    report("local sort by money", timer);
-
-    timer.restart();
-    grid.sortByColumn(grid.columnIndex(QStringLiteral("DESCR")));
-    grid.view()->viewport()->repaint();
-    report("local sort by text", timer);
-
-    timer.restart();
-    grid.setFilterText(grid.columnIndex(QStringLiteral("DESCR")), QStringLiteral("7"));
-    grid.view()->viewport()->repaint();
-    report("filter row keystroke (text)", timer);
-    out() << "  rows left: " << pays.rowCount() << "\n";
-
-    timer.restart();
-    grid.setFilterText(grid.columnIndex(QStringLiteral("COST")), QStringLiteral(">50000"));
-    grid.view()->viewport()->repaint();
-    report("filter row keystroke (money)", timer);
-    out() << "  rows left: " << pays.rowCount() << "\n";
-
-    timer.restart();
-    grid.clearFilter();
-    grid.view()->viewport()->repaint();
-    report("clear the filter", timer);
+    compareWithBareLoops(grid, pays);
     return 0;
 }

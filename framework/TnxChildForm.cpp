@@ -133,18 +133,19 @@ void TnxChildForm::prepareDataSet(Db::DataSet *dataSet)
     dataSet->setAutoCommit(true);
     if (dataSet->tag() != 0)
         return;
+    // the conditions are settled first, so that the query is prepared and opened once
+    if (dataSet->database().isConnected() && !dataSet->conditions().isEmpty()) {
+        switchRoleCondition(dataSet);
+        // a condition the server refuses ends the window's creation: the caller shows the
+        // error, rather than a register opening unfiltered
+        dataSet->applyConditions();
+        return;
+    }
     try {
         dataSet->open();
     } catch (const std::exception &) {
         // a register that cannot be read opens empty, without a message
     }
-    if (!dataSet->database().isConnected())
-        return;
-    switchRoleCondition(dataSet);
-    // a condition the server refuses ends the window's creation: the caller shows the error,
-    // rather than a register opening unfiltered
-    if (!dataSet->conditions().isEmpty())
-        dataSet->applyConditions();
 }
 
 void TnxChildForm::switchRoleCondition(Db::DataSet *dataSet)

@@ -368,6 +368,8 @@ int DataSet::fetchRows(int count)
         m_rows.push_back(std::move(row));
         ++fetched;
     }
+    if (fetched > 0)
+        dropLocalOrder();
     return fetched;
 }
 

@@ -272,7 +272,11 @@ private:
     void masterChanged();
     void setState(DataSetState state);
     void rebuildView();
+    const std::vector<int> &sortedSourceRows();
+    void dropLocalOrder(); // the rows or their values changed
     std::vector<int> rankRows(int field) const;
+    template<typename Visit>
+    void forEachSourceValue(int field, Visit visit) const;
     void resetView(const std::function<void()> &change);
     QVariant lookupValue(const Field &field, const QVariantList &values) const;
     static QString lookupKey(const QVariantList &keys);
@@ -324,6 +328,10 @@ private:
     int m_current = -1;
     QList<SortKey> m_sortKeys;
     RowFilter m_filter;
+    // every source row in the order of m_sortedFor, kept while the rows stay as they are
+    std::vector<int> m_sortedRows;
+    QList<SortKey> m_sortedFor;
+    bool m_sortedKept = false;
 
     // the row being edited or inserted
     QVariantList m_buffer;

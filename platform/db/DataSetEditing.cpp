@@ -108,6 +108,7 @@ void DataSet::startRow(int viewPosition)
     for (int i = 0; i < columns; ++i)
         placeholder.values.append(QVariant());
     m_rows.push_back(placeholder);
+    dropLocalOrder();
     m_editSource = int(m_rows.size()) - 1;
     m_buffer = placeholder.values;
     m_old = m_buffer;
@@ -463,6 +464,7 @@ void DataSet::finishPost(QVariantList &values, const QVariantList &keys)
     commitChange();
     refreshValues(values, keys);
     m_rows[size_t(m_editSource)].values = values;
+    dropLocalOrder();
     const int row = m_current;
     m_buffer.clear();
     m_old.clear();
@@ -549,6 +551,7 @@ void DataSet::deleteRecord()
 
 void DataSet::removeSourceRow(int source)
 {
+    dropLocalOrder();
     const auto position = std::find(m_view.begin(), m_view.end(), source);
     if (position != m_view.end()) {
         const int row = int(position - m_view.begin());
@@ -630,6 +633,7 @@ void DataSet::refreshRecord()
     }
     takeRefreshedRow(query, values);
     query.close();
+    dropLocalOrder();
     emit rowDataChanged(m_current);
 }
 

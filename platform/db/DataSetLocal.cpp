@@ -5,75 +5,158 @@
 #include "Decimal.h"
 
 #include <QCollator>
+#include <QDateTime>
 #include <QLocale>
 
 #include <algorithm>
+#include <numeric>
+#include <optional>
 
 namespace Db {
 
 namespace {
-
-// Orders two values of one field kind; NULL comes first.
-int compareValues(const QVariant &a, const QVariant &b, FieldKind kind)
-{
-    const bool aNull = !a.isValid() || a.isNull();
-    const bool bNull = !b.isValid() || b.isNull();
-    if (aNull || bNull)
-        return aNull == bNull ? 0 : (aNull ? -1 : 1);
-    switch (kind) {
-    case FieldKind::Numeric: {
-        const Decimal x = a.value<Decimal>();
-        const Decimal y = b.value<Decimal>();
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    case FieldKind::SmallInt:
-    case FieldKind::Integer:
-    case FieldKind::BigInt:
-    case FieldKind::Boolean: {
-        const qlonglong x = a.toLongLong();
-        const qlonglong y = b.toLongLong();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case FieldKind::Float: {
-        const double x = a.toDouble();
-        const double y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case FieldKind::Date:
-    case FieldKind::Time:
-    case FieldKind::Timestamp:
-        return QVariant::compare(a, b) == QPartialOrdering::Less      ? -1
-               : QVariant::compare(a, b) == QPartialOrdering::Greater ? 1
-                                                                      : 0;
-    default:
-        return 0; // text is ordered by its collation keys
-    }
-}
 
 bool isText(FieldKind kind)
 {
     return kind == FieldKind::Text || kind == FieldKind::Memo;
 }
 
+bool isNullValue(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+// The rows of one field in ascending order of a typed key, NULL first, equal keys in source
+// order; `equal` tells whether two neighbours of that order share a rank.
+template<typename Key, typename Less>
+void orderByKey(std::vector<std::pair<Key, int>> &keyed, std::vector<int> &nulls,
+                std::vector<int> &rank, Less less)
+{
+    std::sort(keyed.begin(), keyed.end(), [&less](const auto &a, const auto &b) {
+        if (less(a.first, b.first))
+            return true;
+        if (less(b.first, a.first))
+            return false;
+        return a.second < b.second;
+    });
+    for (const int row : nulls)
+        rank[size_t(row)] = 0;
+    int current = int(nulls.size());
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        if (i > 0 && less(keyed[i - 1].first, keyed[i].first))
+            current = int(nulls.size() + i);
+        rank[size_t(keyed[i].second)] = current;
+    }
+}
+
+// A whole number that orders the values of a field of this kind as the field orders them.
+std::optional<qint64> integerKey(const QVariant &value, FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::BigInt:
+    case FieldKind::Boolean:
+        return value.toLongLong();
+    case FieldKind::Date:
+        return value.toDate().toJulianDay();
+    case FieldKind::Time:
+        return value.toTime().msecsSinceStartOfDay();
+    case FieldKind::Timestamp:
+        return value.toDateTime().toMSecsSinceEpoch();
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
+
+// Data fields of every row in their source order, read in place: the edited row shows its
+// edited values.
+template<typename Visit>
+void DataSet::forEachSourceValue(int field, Visit visit) const
+{
+    const Field &f = m_fields[size_t(field)];
+    const int count = int(m_rows.size());
+    for (int source = 0; source < count; ++source) {
+        if (f.role != Field::Role::Data) {
+            visit(source, sourceValue(source, field));
+            continue;
+        }
+        const QVariantList &values = isEditing() && source == m_editSource
+                                         ? m_buffer
+                                         : m_rows[size_t(source)].values;
+        static const QVariant none;
+        visit(source, f.column < values.size() ? values.at(f.column) : none);
+    }
+}
 
 void DataSet::rebuildView()
 {
     m_view.clear();
     m_view.reserve(m_rows.size());
-    for (int source = 0; source < int(m_rows.size()); ++source) {
-        if (!m_filter || (isEditing() && source == m_editSource) || m_filter(*this, source))
+    auto shown = [this](int source) {
+        return !m_filter || (isEditing() && source == m_editSource) || m_filter(*this, source);
+    };
+    if (m_sortKeys.isEmpty()) {
+        for (int source = 0; source < int(m_rows.size()); ++source) {
+            if (shown(source))
+                m_view.push_back(source);
+        }
+        return;
+    }
+    // A filter keystroke keeps the sort: the order of all rows is kept until rows change.
+    for (const int source : sortedSourceRows()) {
+        if (shown(source))
             m_view.push_back(source);
     }
-    if (m_sortKeys.isEmpty())
-        return;
+}
 
-    // Each key ranks the rows once (text by Russian collation keys); the view is then
-    // ordered by the ranks, so a sort on several columns compares integers only.
+void DataSet::dropLocalOrder()
+{
+    m_sortedKept = false;
+}
+
+// Every source row in the order of the sort keys, ties in source order.
+const std::vector<int> &DataSet::sortedSourceRows()
+{
+    const bool sameKeys = std::equal(
+        m_sortedFor.begin(), m_sortedFor.end(), m_sortKeys.begin(), m_sortKeys.end(),
+        [](const SortKey &a, const SortKey &b) {
+            return a.field == b.field && a.ascending == b.ascending;
+        });
+    if (m_sortedKept && sameKeys && m_sortedRows.size() == m_rows.size())
+        return m_sortedRows;
+    const size_t count = m_rows.size();
+    m_sortedRows.resize(count);
+    m_sortedFor = m_sortKeys;
+    m_sortedKept = std::all_of(m_sortKeys.begin(), m_sortKeys.end(), [this](const SortKey &key) {
+        // look-up and calculated values may change while the rows stay: not kept
+        return m_fields[size_t(key.field)].role == Field::Role::Data;
+    });
+    if (m_sortKeys.size() == 1) {
+        // one key: the rows are placed by rank, equal ranks keeping the source order
+        std::vector<int> rank = rankRows(m_sortKeys.front().field);
+        if (!m_sortKeys.front().ascending) {
+            for (int &r : rank)
+                r = int(count) - 1 - r;
+        }
+        std::vector<int> start(count + 1, 0);
+        for (const int r : rank)
+            ++start[size_t(r) + 1];
+        for (size_t r = 0; r < count; ++r)
+            start[r + 1] += start[r];
+        for (size_t source = 0; source < count; ++source)
+            m_sortedRows[size_t(start[size_t(rank[source])]++)] = int(source);
+        return m_sortedRows;
+    }
+    // Each key ranks the rows once; the rows are then ordered by the ranks, so a sort on
+    // several columns compares integers only.
     std::vector<std::vector<int>> ranks;
     for (const SortKey &key : std::as_const(m_sortKeys))
         ranks.push_back(rankRows(key.field));
-    std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+    std::iota(m_sortedRows.begin(), m_sortedRows.end(), 0);
+    std::stable_sort(m_sortedRows.begin(), m_sortedRows.end(), [&](int a, int b) {
         for (int k = 0; k < m_sortKeys.size(); ++k) {
             const int x = ranks[size_t(k)][size_t(a)];
             const int y = ranks[size_t(k)][size_t(b)];
@@ -82,44 +165,86 @@ void DataSet::rebuildView()
         }
         return false;
     });
+    return m_sortedRows;
 }
 
 // The position of every source row in the order of one field, equal values sharing a rank.
+// The values are turned into plain keys once (numbers, days, Russian collation keys for text)
+// so that sorting compares no QVariant.
 std::vector<int> DataSet::rankRows(int field) const
 {
-    const int count = int(m_rows.size());
+    const size_t count = m_rows.size();
     const FieldKind kind = m_fields[size_t(field)].kind;
-    std::vector<QVariant> values(static_cast<size_t>(count));
-    for (int source = 0; source < count; ++source)
-        values[size_t(source)] = sourceValue(source, field);
-    std::vector<QCollatorSortKey> textKeys;
+    std::vector<int> rank(count, 0);
+    std::vector<int> nulls;
     if (isText(kind)) {
         QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         collator.setNumericMode(true);
-        textKeys.reserve(size_t(count));
-        for (int source = 0; source < count; ++source)
-            textKeys.push_back(collator.sortKey(values[size_t(source)].toString()));
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(count);
+        std::vector<std::pair<int, int>> keyed; // index into keys, source row
+        keyed.reserve(count);
+        forEachSourceValue(field, [&](int source, const QVariant &value) {
+            if (isNullValue(value)) {
+                nulls.push_back(source);
+                return;
+            }
+            keyed.push_back({int(keys.size()), source});
+            keys.push_back(collator.sortKey(value.toString()));
+        });
+        orderByKey(keyed, nulls, rank, [&keys](int a, int b) {
+            return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
+        });
+        return rank;
     }
-    auto compare = [&](int a, int b) {
-        const QVariant &x = values[size_t(a)];
-        const QVariant &y = values[size_t(b)];
-        int order = compareValues(x, y, kind);
-        if (order == 0 && !textKeys.empty() && x.isValid() && y.isValid())
-            order = textKeys[size_t(a)].compare(textKeys[size_t(b)]);
-        return order;
-    };
-    std::vector<int> order(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        order[size_t(i)] = i;
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
-    std::vector<int> rank(static_cast<size_t>(count));
-    int current = 0;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0 && compare(order[size_t(i - 1)], order[size_t(i)]) != 0)
-            current = i;
-        rank[size_t(order[size_t(i)])] = current;
+    if (kind == FieldKind::Float) {
+        std::vector<std::pair<double, int>> keyed;
+        keyed.reserve(count);
+        forEachSourceValue(field, [&](int source, const QVariant &value) {
+            if (isNullValue(value))
+                nulls.push_back(source);
+            else
+                keyed.push_back({value.toDouble(), source});
+        });
+        orderByKey(keyed, nulls, rank, std::less<double>());
+        return rank;
     }
+    // money comes at the field's scale; values at another scale are compared as decimals
+    std::vector<std::pair<qint64, int>> keyed;
+    keyed.reserve(count);
+    std::vector<std::pair<Decimal, int>> decimals;
+    const int scale = m_fields[size_t(field)].scale;
+    bool comparable = true;
+    forEachSourceValue(field, [&](int source, const QVariant &value) {
+        if (isNullValue(value)) {
+            nulls.push_back(source);
+        } else if (kind == FieldKind::Numeric) {
+            const Decimal number = value.metaType() == QMetaType::fromType<Decimal>()
+                                       ? value.value<Decimal>()
+                                       : Decimal::fromInteger(value.toLongLong());
+            if (decimals.empty() && number.scale() == scale) {
+                keyed.push_back({number.units(), source});
+                return;
+            }
+            if (decimals.empty()) {
+                for (const auto &[units, row] : keyed)
+                    decimals.push_back({Decimal(units, scale), row});
+            }
+            decimals.push_back({number, source});
+        } else if (const std::optional<qint64> key = integerKey(value, kind)) {
+            keyed.push_back({*key, source});
+        } else {
+            comparable = false;
+        }
+    });
+    if (!decimals.empty()) {
+        orderByKey(decimals, nulls, rank, std::less<Decimal>());
+        return rank;
+    }
+    if (!comparable) // kinds without an order (blobs): every row ranks the same
+        return std::vector<int>(count, 0);
+    orderByKey(keyed, nulls, rank, std::less<qint64>());
     return rank;
 }
 

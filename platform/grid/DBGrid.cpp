@@ -5,6 +5,7 @@
 #include "DataSetModel.h"
 #include "ExtraPanel.h"
 #include "FooterBar.h"
+#include "FooterTotals.h"
 #include "FrozenColumns.h"
 #include "GridDelegate.h"
 #include "GridHeader.h"
@@ -33,6 +34,7 @@ DBGrid::DBGrid(QWidget *parent)
     , m_header(new Internal::GridHeader(m_view))
     , m_indicator(new Internal::IndicatorHeader(m_view))
     , m_footer(new Internal::FooterBar(m_header, m_view))
+    , m_totals(new FooterTotals(this))
     , m_search(new Internal::SearchPanel(this))
     , m_extra(new Internal::ExtraPanel(this))
     , m_delegate(new Internal::GridDelegate(m_model, this))
@@ -112,6 +114,8 @@ void DBGrid::connectWidgets()
             [this] { setSearchPanelVisible(false); });
     connect(m_extra, &Internal::ExtraPanel::navigate, this, &DBGrid::navigate);
     connect(m_refreshTimer, &QTimer::timeout, this, &DBGrid::refreshPanels);
+    connect(m_totals, &FooterTotals::changed, this, &DBGrid::refreshFooter);
+    connect(m_totals, &FooterTotals::fetchFailed, this, &DBGrid::errorOccurred);
 }
 
 // The corner button opens the indicator menu instead of selecting every cell, and shows a
@@ -216,6 +220,7 @@ void DBGrid::setDataSet(Db::DataSet *dataSet)
     m_dataSet = dataSet;
     m_model->setDataSet(dataSet);
     m_extra->navigator()->setDataSet(dataSet);
+    m_totals->setDataSet(dataSet);
     connectDataSet();
     applyColumnsToHeader();
     syncViewToDataSet();
@@ -341,6 +346,7 @@ void DBGrid::applyColumnsToHeader()
     m_header->setLevelCount(m_model->titleLevelCount());
     m_view->refreshGeometries();
     m_restoringLayout = false;
+    updateFooterRequests();
     scheduleRefresh();
 }
 

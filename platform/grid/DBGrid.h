@@ -25,6 +25,7 @@ class QTimer;
 namespace Grid {
 
 class DataSetModel;
+class FooterTotals;
 namespace Internal {
 class FooterBar;
 class GridDelegate;
@@ -157,8 +158,9 @@ public:
     void setCellStyleProvider(CellStyleProvider provider);
     void setTitleFontProvider(TitleFontProvider provider);
 
-    // Footer and extra panel contents.
+    // Footer and extra panel contents. The totals fetch every row while the footer shows.
     QString footerText(int column) const;
+    const FooterTotals *footerTotals() const { return m_totals; }
     QString positionText() const;
     QString selectionAggregateText() const;
     void navigate(NavigatorButton button);
@@ -215,6 +217,7 @@ private:
     void scheduleRefresh();
     void refreshPanels();
     void refreshFooter();
+    void updateFooterRequests();
     void refreshAggregate();
     void expandClicked(int row);
     void takeDetailBack();
@@ -229,6 +232,7 @@ private:
     Internal::GridHeader *m_header;
     Internal::IndicatorHeader *m_indicator;
     Internal::FooterBar *m_footer;
+    FooterTotals *m_totals;
     Internal::SearchPanel *m_search;
     Internal::ExtraPanel *m_extra;
     Internal::GridDelegate *m_delegate;

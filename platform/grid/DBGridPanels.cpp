@@ -6,6 +6,7 @@
 #include "DetailPanel.h"
 #include "ExtraPanel.h"
 #include "FooterBar.h"
+#include "FooterTotals.h"
 #include "FrozenColumns.h"
 #include "GridHeader.h"
 #include "GridTexts.h"
@@ -51,6 +52,7 @@ QString decimalText(const Db::Decimal &value)
 void DBGrid::setFooterVisible(bool visible)
 {
     m_view->setFooterShown(visible);
+    m_totals->setEnabled(visible);
     scheduleRefresh();
 }
 
@@ -124,7 +126,7 @@ void DBGrid::scheduleRefresh()
 void DBGrid::refreshPanels()
 {
     if (isFooterVisible())
-        refreshFooter();
+        m_totals->catchUp(); // rows fetched meanwhile by a search or a jump to the end
     if (isExtraPanelVisible()) {
         m_extra->setPosition(positionText());
     }
@@ -132,26 +134,31 @@ void DBGrid::refreshPanels()
         m_frozen->refresh();
 }
 
-// Totals over every row of the dataset: footers need them all.
+// The footer shows what the totals know; nothing is summed here.
 void DBGrid::refreshFooter()
 {
     QHash<int, QString> texts;
-    if (m_dataSet && m_dataSet->isActive()) {
-        for (int column = 0; column < columnCount(); ++column) {
-            const Db::Field *field = m_model->field(column);
-            const FooterKind kind = m_model->column(column).footer;
-            if (!field || kind == FooterKind::None)
-                continue;
-            if (kind == FooterKind::Count) {
-                m_dataSet->fetchAll();
-                texts.insert(column, QString::number(m_dataSet->rowCount()));
-            } else if (field->isNumber()) {
-                const QVariant sum = m_dataSet->sum(m_model->fieldIndex(column));
-                texts.insert(column, field->displayText(sum));
-            }
-        }
+    for (int column = 0; column < columnCount(); ++column) {
+        const Db::Field *field = m_model->field(column);
+        const QVariant total = m_totals->total(column);
+        if (!field || !total.isValid())
+            continue;
+        texts.insert(column, m_model->column(column).footer == FooterKind::Count
+                                 ? QString::number(total.toLongLong())
+                                 : field->displayText(total));
     }
     m_footer->setTexts(texts);
+}
+
+void DBGrid::updateFooterRequests()
+{
+    QList<FooterTotals::Request> requests;
+    for (int column = 0; column < columnCount(); ++column) {
+        const Column &declared = m_model->column(column);
+        if (declared.footer != FooterKind::None)
+            requests.append({column, declared.fieldName, declared.footer});
+    }
+    m_totals->setRequests(requests);
 }
 
 QString DBGrid::footerText(int column) const

@@ -24,6 +24,7 @@ public:
         fdsDecision->setRequiredFromMetadata(true);
         for (const auto &[name, filter] : conditions)
             fdsDecision->addCondition(name, filter);
+        connect(fdsDecision, &Db::DataSet::opened, this, [this] { ++decisionOpens; });
         fdsLater = createDataSet(QStringLiteral("fdsLater"), 1);
         fdsLater->setSelectSql(QStringLiteral("select * from pkind"));
         DBGridEh1 = createGrid(QStringLiteral("DBGridEh1"), fdsDecision, this);
@@ -38,5 +39,6 @@ public:
 
     Db::DataSet *fdsDecision;
     Db::DataSet *fdsLater;
+    int decisionOpens = 0; // times fdsDecision was opened
     Grid::DBGrid *DBGridEh1;
 };

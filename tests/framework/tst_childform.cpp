@@ -89,6 +89,7 @@ void tst_ChildForm::roleCondition()
     TfrmTestRegister window(database, transaction, {{conditionName, QStringLiteral("effect = 2")}});
     QVERIFY(window.fdsDecision->isActive());
     QVERIFY(window.fdsDecision->autoCommit());
+    QCOMPARE(window.decisionOpens, 1); // conditions settled before the only open
     window.fdsDecision->fetchAll();
     QCOMPARE(window.fdsDecision->rowCount(), rows);
     QCOMPARE(window.fdsDecision->conditions().first().enabled, rows == 1);
@@ -114,6 +115,7 @@ void tst_ChildForm::taggedDataSetStaysClosed()
     QVERIFY(!window.fdsLater->isActive());
     QVERIFY(window.fdsLater->autoCommit()); // whatever its tag
     QVERIFY(window.fdsDecision->isActive());
+    QCOMPARE(window.decisionOpens, 1);
 }
 
 void tst_ChildForm::settingsSections()

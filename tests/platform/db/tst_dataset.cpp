@@ -32,6 +32,8 @@ private slots:
     void generatedStatementsOnTwoColumnKey();
     void ordersByFieldAndDate();
     void localSortFilterAndSum();
+    void keptOrderFollowsChanges_data();
+    void keptOrderFollowsChanges();
     void fetchesLazily();
     void reopenLocateKeepsTheRecord();
     void cloneWithAndWithoutKeys();
@@ -548,6 +550,59 @@ void tst_DataSet::localSortFilterAndSum()
     QCOMPARE(firms->sum(balance).value<Decimal>(), Decimal(10075, 2));
     firms->setLocalFilter({});
     QCOMPARE(firms->rowCount(), 4);
+}
+
+void tst_DataSet::keptOrderFollowsChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a posted edit") << "post" << QStringList{"Елена", "ёлка", "жук", "Яблоко"};
+    QTest::newRow("a row read again") << "refresh" << QStringList{"Берёза", "Елена", "ёлка", "жук"};
+    QTest::newRow("a deleted row") << "delete" << QStringList{"Елена", "ёлка", "жук"};
+    QTest::newRow("a posted new row")
+        << "insert" << QStringList{"Альфа", "Вега", "Елена", "ёлка", "жук"};
+}
+
+// A sorted view is filtered from the order kept since the sort; every change of the rows
+// must be seen by the next filter, not only by the next sort.
+void tst_DataSet::keptOrderFollowsChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, expected);
+    auto firms = firmDataSet();
+    firms->setConditionEnabled(QStringLiteral("Члены ВИРДА"), false);
+    firms->setConditionEnabled(QStringLiteral("Действующие"), false);
+    firms->open();
+    const int shortName = firms->fieldIndex(QStringLiteral("SHORTNAME"));
+    firms->sortLocal({{shortName, true}});
+    firms->setLocalFilter([](const DataSet &, int) { return true; });
+    QCOMPARE(firms->value(0, shortName).toString(), QStringLiteral("Альфа"));
+    firms->setCurrentRow(0);
+    if (change == QLatin1String("post")) {
+        firms->setValue(shortName, QStringLiteral("Яблоко"));
+        firms->post();
+    } else if (change == QLatin1String("refresh")) {
+        run(QStringLiteral("update firm set shortname = 'Берёза' where id = 1"));
+        firms->refreshRecord();
+    } else if (change == QLatin1String("delete")) {
+        run(QStringLiteral("delete from person where firm_id = 1"));
+        run(QStringLiteral("delete from pay where firm_id = 1"));
+        run(QStringLiteral("delete from p_i where firm_id = 1"));
+        firms->deleteRecord();
+    } else {
+        firms->append();
+        firms->setValue(QStringLiteral("NAME"), QStringLiteral("Вега"));
+        firms->setValue(QStringLiteral("SHORTNAME"), QStringLiteral("Вега"));
+        firms->setValue(QStringLiteral("INN"), qlonglong(7701000099));
+        firms->setValue(QStringLiteral("OGRN"), qlonglong(1027700000099));
+        firms->post();
+    }
+    // a filter keystroke: the same sort over the changed rows
+    firms->setLocalFilter([](const DataSet &, int) { return true; });
+    QStringList names;
+    for (int row = 0; row < firms->rowCount(); ++row)
+        names.append(firms->value(row, shortName).toString());
+    QCOMPARE(names, expected);
 }
 
 void tst_DataSet::fetchesLazily()

@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGrid.h"
 #include "platform/grid/DataSetModel.h"
+#include "platform/grid/FooterTotals.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -38,6 +39,9 @@ private slots:
     void filterRow();
     void searchPanel();
     void footerSumsExactly();
+    void footerWaitsForEveryRow();
+    void footerFollowsChanges_data();
+    void footerFollowsChanges();
     void columnLayoutRoundTrip();
     void frozenColumnsStayInPlace();
     void detailPanelAsksFirst();
@@ -307,6 +311,94 @@ void tst_DBGrid::footerSumsExactly()
                                                   m_grid->model()->index(2, col("COST"))),
                                    QItemSelectionModel::ClearAndSelect);
     QCOMPARE(m_grid->selectionAggregateText(), QString("Сумма: 1235,06   Количество: 3"));
+}
+
+// The first page is shown at once; the rest is fetched while the event loop is idle and the
+// totals come in one pass when the last row is in. Moving the cursor computes nothing.
+void tst_DBGrid::footerWaitsForEveryRow()
+{
+    m_pays->close();
+    m_pays->setPageSize(2);
+    m_pays->open();
+    m_grid->setFooterVisible(true);
+    m_grid->show();
+    const FooterTotals *totals = m_grid->footerTotals();
+    QCOMPARE(m_grid->model()->rowCount(), 2);
+    QVERIFY(!totals->isComplete());
+    QVERIFY(m_grid->footerText(col("COST")).isEmpty());
+    QVERIFY(m_grid->footerText(col("ID")).isEmpty());
+    QTRY_VERIFY(totals->isComplete());
+    QCOMPARE(m_grid->model()->rowCount(), 5);
+    QCOMPARE(m_grid->footerText(col("COST")), QString("1335,32"));
+    QCOMPARE(m_grid->footerText(col("ID")), QString("5"));
+    QCOMPARE(totals->fullPasses(), 1);
+
+    for (const int row : {4, 0, 3, 1}) {
+        m_pays->setCurrentRow(row);
+        QCoreApplication::processEvents();
+    }
+    m_grid->view()->setCurrentIndex(m_grid->model()->index(2, col("COST")));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_pays->currentRow(), 2);
+    QCOMPARE(totals->fullPasses(), 1);
+    QCOMPARE(m_grid->footerText(col("COST")), QString("1335,32"));
+}
+
+void tst_DBGrid::footerFollowsChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("a row read again") << "refresh" << "1435,32" << "5";
+    QTest::newRow("an edit posted") << "edit" << "2335,32" << "5";
+    QTest::newRow("an edit cancelled") << "cancel edit" << "1335,32" << "5";
+    QTest::newRow("a new row posted") << "insert" << "1345,32" << "6";
+    QTest::newRow("a new row cancelled") << "cancel insert" << "1335,32" << "5";
+    QTest::newRow("a row deleted") << "delete" << "100,76" << "4";
+}
+
+// After the first pass the totals follow every change of a row without another pass.
+void tst_DBGrid::footerFollowsChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, sum);
+    QFETCH(QString, count);
+    m_grid->setFooterVisible(true);
+    const FooterTotals *totals = m_grid->footerTotals();
+    QVERIFY(totals->isComplete());
+    QCOMPARE(m_grid->footerText(col("COST")), QString("1335,32"));
+    const int passes = totals->fullPasses();
+    const int cost = m_pays->fieldIndex("COST");
+    if (change == "refresh") {
+        m_database->queryValue("update pay set cost = 200.25 where id = 3");
+        m_pays->setCurrentRow(2);
+        m_pays->refreshRecord();
+    } else if (change.endsWith("edit")) {
+        m_pays->setCurrentRow(0);
+        m_pays->setText(cost, "-4000");
+        if (change == "edit")
+            m_pays->post();
+        else
+            m_pays->cancel();
+    } else if (change.endsWith("insert")) {
+        m_pays->append();
+        m_pays->setValue("ID", 6);
+        m_pays->setValue("FIRM_ID", 2);
+        m_pays->setValue("PAYDATE", QDate(2024, 4, 1));
+        m_pays->setValue("KIND", "ВВ");
+        m_pays->setText(cost, "10");
+        if (change == "insert")
+            m_pays->post();
+        else
+            m_pays->cancel();
+    } else {
+        m_pays->setCurrentRow(4);
+        m_pays->deleteRecord();
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(m_grid->footerText(col("COST")), sum);
+    QCOMPARE(m_grid->footerText(col("ID")), count);
+    QCOMPARE(totals->fullPasses(), passes);
 }
 
 void tst_DBGrid::columnLayoutRoundTrip()
