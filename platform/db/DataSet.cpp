@@ -47,7 +47,7 @@ DataSet::~DataSet()
 void DataSet::setUpdateSql(const QString &sql)
 {
     m_updateSql = sql;
-    m_assignedKnown = false;
+    m_assignedParameters = SqlText::assignedParameters(sql);
 }
 
 void DataSet::setSelectSql(const QString &sql)

@@ -100,7 +100,6 @@ public:
     // pending changes; a refused one keeps the master where it is.
     void setMaster(DataSet *master);
     DataSet *master() const { return m_master; }
-    const QList<DataSet *> &details() const { return m_details; }
 
     // Fields, known once the dataset has been opened (or prepared).
     void prepare();
@@ -294,8 +293,7 @@ private:
     QStringList m_keyFields;
     mutable QStringList m_writableColumns;
     // the parameters the explicit update statement writes; nullopt: it cannot tell
-    mutable std::optional<QStringList> m_assignedParameters;
-    mutable bool m_assignedKnown = false;
+    std::optional<QStringList> m_assignedParameters;
     bool m_changedOnly = false;
     bool m_autoCommit = false;
     bool m_requiredFromMetadata = false;

@@ -34,13 +34,8 @@ bool DataSet::isFieldUpdatable(const Field &field) const
         }
         return !field.lookup.keyFields.isEmpty();
     }
-    if (!m_updateSql.isEmpty()) {
-        if (!m_assignedKnown) {
-            m_assignedParameters = SqlText::assignedParameters(m_updateSql);
-            m_assignedKnown = true;
-        }
+    if (!m_updateSql.isEmpty())
         return !m_assignedParameters || m_assignedParameters->contains(field.name);
-    }
     if (m_updateTable.isEmpty())
         return false;
     return field.relation.compare(m_updateTable, Qt::CaseInsensitive) == 0
