@@ -95,6 +95,11 @@ QString logTimeStamp(const QDateTime &moment)
 
 void nxLogMsg(const QString &msg, bool timeStamp)
 {
+    nxLogLines({msg}, timeStamp);
+}
+
+void nxLogLines(const QStringList &lines, bool timeStamp)
+{
     if (!g_loger) {
         g_loger = new TfrmLoger;
         centreOverMainWindow(g_loger);
@@ -102,9 +107,13 @@ void nxLogMsg(const QString &msg, bool timeStamp)
     }
     g_loger->show();
     g_loger->raise();
-    g_loger->appendLine(timeStamp ? logTimeStamp(QDateTime::currentDateTime())
-                                        + QStringLiteral(" - ") + msg
-                                  : msg);
+    const QString stamp = timeStamp
+        ? logTimeStamp(QDateTime::currentDateTime()) + QStringLiteral(" - ") : QString();
+    QStringList stamped;
+    stamped.reserve(lines.size());
+    for (const QString &line : lines)
+        stamped.append(stamp + line);
+    g_loger->appendLine(stamped.join(QLatin1Char('\n')));
 }
 
 } // namespace App

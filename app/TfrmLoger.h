@@ -36,6 +36,8 @@ private:
 // Appends a line to the log window, opening it (with a start line) when none is open and
 // bringing it to the front. With `timeStamp` the line begins with the date and time and " - ".
 void nxLogMsg(const QString &msg, bool timeStamp);
+// The lines of one operation, with the window opened and brought forward once.
+void nxLogLines(const QStringList &lines, bool timeStamp);
 
 // A date and time as the log writes them: the locale's short date, a blank, its long time
 // without the zone.

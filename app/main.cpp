@@ -1,4 +1,5 @@
 #include "AboutPicture.h"
+#include "AppWindowServices.h"
 #include "AppTexts.h"
 #include "ErrorGuard.h"
 #include "ProcessSetup.h"
@@ -8,6 +9,7 @@
 #include "UpdateCheck.h"
 #include "WindowRegistry.h"
 
+#include "firms/FirmWindows.h"
 #include "registers/RegisterWindows.h"
 #include "reports/ReportFunctions.h"
 
@@ -36,7 +38,14 @@ int main(int argc, char *argv[])
         return 0; // the login failed or was cancelled: no window at all
 
     App::QuitOnSignals quitOnSignals;
-    Registers::registerWindows(App::registerWindowClass, dm.db, dm.pFIBTransaction1);
+    const Framework::WindowContext windows = App::windowContext(dm);
+    Firms::registerWindows(App::registerWindowClass, windows);
+    Registers::registerWindows(App::registerWindowClass, windows);
+#ifndef NDEBUG
+    // a developer's build builds every register window once: a declaration naming what it
+    // does not declare ends the program here, not when a user first opens the window
+    App::checkRegisteredWindows();
+#endif
     App::TfrmMain frmMain(dm, QApplication::arguments());
     quitOnSignals.setBeforeQuit([&frmMain] { frmMain.postPendingChanges(true); });
     frmMain.showMaximized();

@@ -10,6 +10,7 @@ namespace Framework {
 namespace {
 
 const char OptionsSectionProperty[] = "virdaOptionsSection";
+const char SettingsNameProperty[] = "virdaSettingsName";
 
 QString gridsSection() { return QStringLiteral("Сетки"); }
 QString flatLinesKey() { return QStringLiteral("Плоские"); }
@@ -17,9 +18,13 @@ QString dialogKey() { return QStringLiteral("Диалог"); }
 QString searchPanelKey() { return QStringLiteral("Панель поиска"); }
 QString layoutKey() { return QStringLiteral("Layout"); }
 
-// The class name without its namespace: windows name their sections as the class alone.
+// The name a declared window gave its settings, else the class name without its namespace:
+// windows name their sections as the class alone.
 QString className(const QObject *object)
 {
+    const QVariant declared = object->property(SettingsNameProperty);
+    if (declared.isValid())
+        return declared.toString();
     const QString name = QString::fromLatin1(object->metaObject()->className());
     const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
     return colon < 0 ? name : name.mid(colon + 1);
@@ -38,8 +43,18 @@ QString gridOptionsSection(const QWidget *grid)
 
 void fixGridOptionsSection(QWidget *grid)
 {
-    grid->setProperty(OptionsSectionProperty, QVariant());
-    grid->setProperty(OptionsSectionProperty, gridOptionsSection(grid));
+    if (!grid->property(OptionsSectionProperty).isValid())
+        grid->setProperty(OptionsSectionProperty, gridOptionsSection(grid));
+}
+
+void setGridOptionsSection(QWidget *grid, const QString &section)
+{
+    grid->setProperty(OptionsSectionProperty, section);
+}
+
+void setSettingsName(QObject *window, const QString &name)
+{
+    window->setProperty(SettingsNameProperty, name);
 }
 
 QString gridLayoutSection(const QWidget *window, const QWidget *grid)

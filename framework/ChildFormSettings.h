@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QObject;
 class QWidget;
 
 namespace Framework {
@@ -10,11 +11,15 @@ namespace Framework {
 //
 // The options section is the class name of the grid's parent widget followed directly by the
 // grid's name ("TfrmProtocolDBGridEh1"); it is fixed when the window prepares the grid, so a
-// grid later moved into a detail panel keeps it. The layout section is the class name of the
-// register window holding the grid followed by the grid's name.
+// grid later moved into a detail panel keeps it, and a declared window fixes it from its
+// declaration. The layout section is the settings name of the register window holding the
+// grid followed by the grid's name. A class name is the name a declared window gives its
+// settings, else its class's name without the namespace.
 QString gridOptionsSection(const QWidget *grid);
 void fixGridOptionsSection(QWidget *grid);
+void setGridOptionsSection(QWidget *grid, const QString &section);
 QString gridLayoutSection(const QWidget *window, const QWidget *grid);
+void setSettingsName(QObject *window, const QString &name);
 
 // "Сетки"/"Плоские": all grids draw flat lines; default yes.
 bool flatGridLines();

@@ -2,6 +2,7 @@
 
 #include "FrameworkTexts.h"
 #include "MessageBoxes.h"
+#include "WindowDeclaration.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
@@ -28,6 +29,12 @@ TnxChildForm::TnxChildForm(Db::Database &database, Db::Transaction &transaction,
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_AlwaysShowToolTips);
     createActions();
+}
+
+TnxChildForm::TnxChildForm(const WindowContext &context, QWidget *parent)
+    : TnxChildForm(*context.database, *context.transaction, parent)
+{
+    m_services = context.services;
 }
 
 Db::DataSet *TnxChildForm::createDataSet(const QString &name, int tag)
@@ -79,6 +86,7 @@ void TnxChildForm::completeCreation()
     for (Grid::DBGrid *grid : grids())
         prepareGrid(grid);
     watchRecordActions();
+    checkOpenedDeclaration();
 }
 
 bool TnxChildForm::postPendingChanges(QStringList *refusals)

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "WindowServices.h"
+
 #include "platform/grid/DBGrid.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -16,6 +21,10 @@ class Transaction;
 }
 
 namespace Framework {
+
+class DataSetSpec;
+class GridSpec;
+class WindowSpec;
 
 // What a register window does itself on one of its grids; the base then leaves that part
 // alone. A grid with its own cell colours (or none: a grid "with a tag") sets ownCellStyle.
@@ -43,6 +52,18 @@ class TnxChildForm : public QWidget
 public:
     Db::Database &database() const { return *m_database; }
     Db::Transaction &transaction() const { return *m_transaction; }
+    const WindowServices &services() const { return m_services; }
+
+    // The declared dataset or grid of this name; null when none.
+    Db::DataSet *dataSet(const QString &name) const;
+    Grid::DBGrid *grid(const QString &name) const;
+    // What the declaration names without declaring it (empty for a sound declaration, and
+    // for a window that is not declared).
+    const QStringList &declarationProblems() const { return m_declarationProblems; }
+    // The declared font of a column, on top of `style` (windows colouring their own cells
+    // call it; the base's colouring does).
+    void applyColumnFont(const Grid::DBGrid *grid, const Grid::CellContext &cell,
+                         Grid::CellStyle &style) const;
 
     QMenu *gridPopupMenu() const { return m_gridPopupMenu; }
     QAction *DatasetInsert1() const { return m_insert; }
@@ -81,6 +102,13 @@ protected:
     // Neither is owned; the data module outlives every window.
     TnxChildForm(Db::Database &database, Db::Transaction &transaction,
                  QWidget *parent = nullptr);
+    TnxChildForm(const WindowContext &context, QWidget *parent = nullptr);
+
+    // Builds the declared datasets (in their order, each with its fields, conditions and
+    // master) and grids (with their columns and detail panels) and checks the declaration's
+    // names; completeCreation() checks what only the opened datasets can tell. The window
+    // lays out its top grids between the two.
+    void declare(const WindowSpec &window);
 
     Db::DataSet *createDataSet(const QString &name, int tag = 0);
     Grid::DBGrid *createGrid(const QString &name, Db::DataSet *dataSet, QWidget *parent);
@@ -108,9 +136,18 @@ private:
     void postExecute();
     void deleteExecute();
     GridDeclaration declaration(const Grid::DBGrid *grid) const;
+    void declareFields(const DataSetSpec &spec);
+    void declareGrid(const GridSpec &spec);
+    void declareDetailPanel(const GridSpec &spec);
+    void checkOpenedDeclaration();
+    void reportDeclarationProblems(const QStringList &problems);
 
     Db::Database *m_database;       // not owned
     Db::Transaction *m_transaction; // not owned
+    WindowServices m_services;
+    std::shared_ptr<const WindowSpec> m_spec; // null for a window that is not declared
+    QStringList m_declarationProblems;
+    QHash<const Grid::DBGrid *, QHash<QString, std::function<void(QFont &)>>> m_columnFonts;
     QMenu *m_gridPopupMenu = nullptr;
     QAction *m_insert = nullptr;
     QAction *m_post = nullptr;

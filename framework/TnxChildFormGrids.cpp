@@ -61,9 +61,11 @@ void TnxChildForm::attachContextMenu(Grid::DBGrid *grid, QMenu *ownMenu)
 void TnxChildForm::attachHandlers(Grid::DBGrid *grid, const GridDeclaration &own)
 {
     if (!own.ownCellStyle) {
-        grid->setCellStyleProvider([grid](const Grid::CellContext &cell, Grid::CellStyle &style) {
-            ColumnColoring(grid, cell, style);
-        });
+        grid->setCellStyleProvider(
+            [this, grid](const Grid::CellContext &cell, Grid::CellStyle &style) {
+                ColumnColoring(grid, cell, style);
+                applyColumnFont(grid, cell, style);
+            });
     }
     if (!own.ownTitleFont) {
         grid->setTitleFontProvider([grid](int column, QFont &font) {

@@ -3,15 +3,15 @@
 #include "TfrmDicEditor.h"
 #include "TfrmProtocol.h"
 
+#include "framework/RegisterTags.h"
+
 namespace Registers {
 
-void registerWindows(const WindowRegistrar &registrar, Db::Database &database,
-                     Db::Transaction &transaction)
+void registerWindows(const Framework::WindowRegistrar &registrar,
+                     const Framework::WindowContext &context)
 {
-    Db::Database *db = &database;
-    Db::Transaction *tr = &transaction;
-    registrar(tagProtocol, [db, tr] { return new TfrmProtocol(*db, *tr); });
-    registrar(tagDic, [db, tr] { return new TfrmDicEditor(*db, *tr); });
+    registrar(Framework::tagProtocol, [context] { return new TfrmProtocol(context); });
+    registrar(Framework::tagDic, [context] { return new TfrmDicEditor(context); });
 }
 
 } // namespace Registers

@@ -1,9 +1,9 @@
 #include "TfrmDicEditor.h"
 
-#include "ColumnWidths.h"
 #include "RegisterTexts.h"
 
 #include "framework/MessageBoxes.h"
+#include "framework/WindowDeclaration.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
@@ -46,16 +46,32 @@ QWidget *boxed(const QString &title, QWidget *content)
 
 } // namespace
 
-TfrmDicEditor::TfrmDicEditor(Db::Database &database, Db::Transaction &transaction,
-                             QWidget *parent)
-    : TnxChildForm(database, transaction, parent)
+TfrmDicEditor::TfrmDicEditor(const Framework::WindowContext &context, QWidget *parent)
+    : TnxChildForm(context, parent)
 {
     setObjectName(QStringLiteral("frmDicEditor"));
-    declareList();
-    // the window opens the values itself, each time another dictionary is chosen
-    fdsDic = createDataSet(QStringLiteral("fdsDic"), 1);
-    fdsDic->setUpdateChangedFieldsOnly(true);
-    fdsDic->setRequiredFromMetadata(true);
+    using Framework::FieldSpec;
+    using Grid::NavigatorButton;
+    // the grids keep the options sections they had inside their group boxes
+    declare(Framework::WindowSpec("TfrmDicEditor")
+                .dataSet(Framework::DataSetSpec("fdsDicList")
+                             .select(dictionaryListSql())
+                             .fields({FieldSpec("TITLE").title(Texts::dictionary()).emptyAsNull()
+                                          .width(30),
+                                      FieldSpec("NAME").readOnly().hidden()}))
+                // the window opens the values itself, each time another dictionary is chosen
+                .dataSet(Framework::DataSetSpec("fdsDic").openedByWindow().changedColumnsOnly()
+                             .requiredFromMetadata())
+                .grid(Framework::GridSpec("DBGridEh1", "fdsDicList").holder("QGroupBox")
+                          .fitToWidth().readOnly()
+                          .navigator({NavigatorButton::First, NavigatorButton::Prior,
+                                      NavigatorButton::Next, NavigatorButton::Last}))
+                .grid(Framework::GridSpec("DBGridEh2", "fdsDic").holder("QGroupBox")
+                          .findAsYouType()));
+    fdsDicList = dataSet(QStringLiteral("fdsDicList"));
+    fdsDic = dataSet(QStringLiteral("fdsDic"));
+    DBGridEh1 = grid(QStringLiteral("DBGridEh1"));
+    DBGridEh2 = grid(QStringLiteral("DBGridEh2"));
     buildLayout();
     connect(fdsDicList, &Db::DataSet::currentRowChanged, this,
             &TfrmDicEditor::DataSource1DataChange);
@@ -63,32 +79,14 @@ TfrmDicEditor::TfrmDicEditor(Db::Database &database, Db::Transaction &transactio
     completeCreation();
 }
 
-void TfrmDicEditor::declareList()
+TfrmDicEditor::TfrmDicEditor(Db::Database &database, Db::Transaction &transaction,
+                             QWidget *parent)
+    : TfrmDicEditor(Framework::WindowContext{&database, &transaction, {}}, parent)
 {
-    fdsDicList = createDataSet(QStringLiteral("fdsDicList"));
-    fdsDicList->setSelectSql(dictionaryListSql());
-    Db::FieldDeclaration title;
-    title.name = QStringLiteral("TITLE");
-    title.title = Texts::dictionary();
-    title.emptyAsNull = true;
-    fdsDicList->declareField(title);
-    Db::FieldDeclaration name;
-    name.name = QStringLiteral("NAME");
-    name.readOnly = true;
-    name.visible = false;
-    fdsDicList->declareField(name);
 }
 
 void TfrmDicEditor::buildLayout()
 {
-    DBGridEh1 = createGrid(QStringLiteral("DBGridEh1"), fdsDicList, this);
-    DBGridEh1->setColumns({columnOf(QStringLiteral("TITLE"), 30)});
-    DBGridEh1->setFitToWidth(true);
-    DBGridEh1->setReadOnly(true);
-    DBGridEh1->setNavigatorButtons({Grid::NavigatorButton::First, Grid::NavigatorButton::Prior,
-                                    Grid::NavigatorButton::Next, Grid::NavigatorButton::Last});
-    DBGridEh2 = createGrid(QStringLiteral("DBGridEh2"), fdsDic, this);
-    DBGridEh2->setFindAsYouType(true);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(boxed(Texts::dictionary(), DBGridEh1));
     splitter->addWidget(boxed(Texts::values(), DBGridEh2));

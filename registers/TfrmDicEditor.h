@@ -11,6 +11,7 @@ class TfrmDicEditor : public Framework::TnxChildForm
     Q_OBJECT
 
 public:
+    explicit TfrmDicEditor(const Framework::WindowContext &context, QWidget *parent = nullptr);
     TfrmDicEditor(Db::Database &database, Db::Transaction &transaction,
                   QWidget *parent = nullptr);
 
@@ -23,7 +24,6 @@ public:
     void DataSource1DataChange();
 
 private:
-    void declareList();
     void buildLayout();
     QString primaryKey(const QString &table) const;
     void showColumns();

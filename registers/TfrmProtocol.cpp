@@ -1,8 +1,8 @@
 #include "TfrmProtocol.h"
 
-#include "ColumnWidths.h"
 #include "RegisterTexts.h"
 
+#include "framework/WindowDeclaration.h"
 #include "platform/db/DataSet.h"
 #include "platform/grid/DBGrid.h"
 
@@ -10,164 +10,135 @@
 
 namespace Registers {
 
+using Framework::DataSetSpec;
+using Framework::FieldSpec;
+using Framework::GridSpec;
+
 namespace {
 
-Db::FieldDeclaration field(const char *name, const QString &title = QString())
+FieldSpec dateField()
 {
-    Db::FieldDeclaration declaration;
-    declaration.name = QString::fromLatin1(name);
-    declaration.title = title;
-    return declaration;
+    return FieldSpec("DATE_").title(Texts::date()).defaultToday().displayFormat(
+        QStringLiteral("dd.mm.yyyy"));
 }
 
-Db::FieldDeclaration hidden(const char *name)
+FieldSpec businessField()
 {
-    Db::FieldDeclaration declaration = field(name);
-    declaration.visible = false;
-    return declaration;
+    return FieldSpec("BUSINESS").defaultValue(QStringLiteral("С")).emptyAsNull();
 }
 
-Db::FieldDeclaration lookup(const char *name, const QString &title, int size, const char *key,
-                            Db::DataSet *list, const char *result)
+DataSetSpec lookupLists(const char *name, const char *select)
 {
-    Db::FieldDeclaration declaration = field(name, title);
-    declaration.kind = Db::FieldKind::Text;
-    declaration.size = size;
-    declaration.lookup = {{QString::fromLatin1(key)}, list, {QStringLiteral("ID")},
-                          QString::fromLatin1(result)};
-    return declaration;
+    return DataSetSpec(name).select(QString::fromUtf8(select));
 }
 
-Db::FieldDeclaration dateField(const QString &title)
+DataSetSpec protocols()
 {
-    Db::FieldDeclaration declaration = field("DATE_", title);
-    declaration.defaultToday = true;
-    declaration.displayFormat = QStringLiteral("dd.mm.yyyy");
-    return declaration;
+    return DataSetSpec("fdsProtocol")
+        .select(QStringLiteral("select * from protocol order by date_ desc"))
+        .insert(QStringLiteral(
+            "INSERT INTO PROTOCOL( ID, DATE_, BUSINESS, KIND ) VALUES( :ID, :DATE_, :BUSINESS, "
+            ":KIND )"))
+        .update(QStringLiteral(
+            "UPDATE PROTOCOL SET ID = :ID, DATE_ = :DATE_, BUSINESS = :BUSINESS, KIND = :KIND "
+            "WHERE ID = :OLD_ID and DATE_ = :OLD_DATE_ and BUSINESS = :OLD_BUSINESS and KIND = "
+            ":OLD_KIND"))
+        .remove(QStringLiteral(
+            "DELETE FROM PROTOCOL WHERE ID = :OLD_ID and DATE_ = :OLD_DATE_ and BUSINESS = "
+            ":OLD_BUSINESS and KIND = :OLD_KIND"))
+        .refresh(QStringLiteral(
+            "select * from protocol WHERE PROTOCOL.ID = :OLD_ID and PROTOCOL.DATE_ = :OLD_DATE_ "
+            "and PROTOCOL.BUSINESS = :OLD_BUSINESS and PROTOCOL.KIND = :OLD_KIND"))
+        .keys("ID;DATE_;BUSINESS;KIND")
+        .fields({FieldSpec("ID").title(Texts::protocolNumber()).width(5),
+                 dateField().width(12),
+                 FieldSpec("KIND").hidden().defaultValue(1),
+                 FieldSpec("KindName").title(Texts::protocolKind()).kind(Db::FieldKind::Text, 50)
+                     .lookup("KIND", "fdsPKind", "NAME").width(78),
+                 businessField().title(Texts::businessField()).width(10)});
 }
 
-Db::FieldDeclaration businessField(const QString &title, bool visible)
+QList<FieldSpec> decisionFields()
 {
-    Db::FieldDeclaration declaration = field("BUSINESS", title);
-    declaration.defaultValue = QStringLiteral("С");
-    declaration.emptyAsNull = true;
-    declaration.visible = visible;
-    return declaration;
+    QList<FieldSpec> fields{
+        FieldSpec("ID").title(Texts::decisionNumber()),
+        dateField(),
+        FieldSpec("FirmName").title(Texts::firm()).kind(Db::FieldKind::Text, 265)
+            .lookup("FIRM_ID", "fdsFirm", "CONCATENATION").width(50),
+        FieldSpec("DecName").title(Texts::decision()).kind(Db::FieldKind::Text, 100)
+            .lookup("DECISION_ID", "fdsDec", "NAME")};
+    // the decision's marks, titled by the database
+    for (const char *name : {"COMMENT", "NEWVIRDA", "CF2NEWVIRDA", "CF4", "CF14", "RN", "VV",
+                             "ODO", "NUCLEAR", "DANGER", "INSURE_DATE", "INSURE_SUM", "TIMING"})
+        fields.append(FieldSpec(name));
+    for (const char *name : {"FIRM_ID", "DECISION_ID", "KIND"})
+        fields.append(FieldSpec(name).hidden());
+    fields.append(businessField().hidden());
+    return fields;
+}
+
+DataSetSpec decisions()
+{
+    return DataSetSpec("pFIBDataSet1")
+        .select(QStringLiteral(
+            "select * from p_i where  ID=:MAS_ID and DATE_=:MAS_DATE_ and BUSINESS=:MAS_BUSINESS "
+            "and kind=:MAS_KIND"))
+        .insert(QStringLiteral(
+            "INSERT INTO P_I( ID, DATE_, BUSINESS, KIND, FIRM_ID, DECISION_ID, NEWVIRDA, "
+            "CF2NEWVIRDA, CF4, CF14, RN, VV, ODO, NUCLEAR, DANGER, INSURE_DATE, INSURE_SUM, "
+            "TIMING, COMMENT ) VALUES( :ID, :DATE_, :BUSINESS, :KIND, :FIRM_ID, :DECISION_ID, "
+            ":NEWVIRDA, :CF2NEWVIRDA, :CF4, :CF14, :RN, :VV, :ODO, :NUCLEAR, :DANGER, "
+            ":INSURE_DATE, :INSURE_SUM, :TIMING, :COMMENT )"))
+        .update(QStringLiteral(
+            "UPDATE P_I SET DECISION_ID = :DECISION_ID, NEWVIRDA = :NEWVIRDA, CF2NEWVIRDA = "
+            ":CF2NEWVIRDA, CF4 = :CF4, CF14 = :CF14, RN = :RN, VV = :VV, ODO = :ODO, NUCLEAR = "
+            ":NUCLEAR, DANGER = :DANGER, INSURE_DATE = :INSURE_DATE, INSURE_SUM = :INSURE_SUM, "
+            "TIMING = :TIMING, COMMENT = :COMMENT WHERE ID = :OLD_ID and DATE_ = :OLD_DATE_ and "
+            "BUSINESS = :OLD_BUSINESS and KIND = :OLD_KIND and FIRM_ID = :OLD_FIRM_ID"))
+        .remove(QStringLiteral(
+            "DELETE FROM P_I WHERE ID = :OLD_ID and DATE_ = :OLD_DATE_ and BUSINESS = "
+            ":OLD_BUSINESS and KIND = :OLD_KIND and FIRM_ID = :OLD_FIRM_ID"))
+        .refresh(QStringLiteral(
+            "select * from p_i where(   ID=:MAS_ID and DATE_=:MAS_DATE_ and "
+            "BUSINESS=:MAS_BUSINESS and kind=:MAS_KIND ) and (     P_I.ID = :OLD_ID and "
+            "P_I.DATE_ = :OLD_DATE_ and P_I.BUSINESS = :OLD_BUSINESS and P_I.KIND = :OLD_KIND "
+            "and P_I.FIRM_ID = :OLD_FIRM_ID )"))
+        .keys("ID;DATE_;BUSINESS;KIND;FIRM_ID")
+        .master("fdsProtocol")
+        .fields(decisionFields());
 }
 
 } // namespace
 
-TfrmProtocol::TfrmProtocol(Db::Database &database, Db::Transaction &transaction,
-                           QWidget *parent)
-    : TnxChildForm(database, transaction, parent)
+TfrmProtocol::TfrmProtocol(const Framework::WindowContext &context, QWidget *parent)
+    : TnxChildForm(context, parent)
 {
     setObjectName(QStringLiteral("frmProtocol"));
-    declareLookupLists();
-    declareProtocols();
-    declareDecisions();
-    declareGrids();
-    completeCreation();
-    DBGridEh1->setDetailWidget(DBGridEh2);
-    DBGridEh1->setDetailHeight(240);
-    DBGridEh1->setDetailPanelEnabled(true);
-}
-
-void TfrmProtocol::declareLookupLists()
-{
-    fdsFirm = createDataSet(QStringLiteral("fdsFirm"));
-    fdsFirm->setSelectSql(QStringLiteral("select id, name||' '||opf from firm order by name"));
-    fdsDec = createDataSet(QStringLiteral("fdsDec"));
-    fdsDec->setSelectSql(QStringLiteral("select ID, NAME from DECISION order by id"));
-    fdsPKind = createDataSet(QStringLiteral("fdsPKind"));
-    fdsPKind->setSelectSql(QStringLiteral("select * from pkind"));
-}
-
-void TfrmProtocol::declareProtocols()
-{
-    fdsProtocol = createDataSet(QStringLiteral("fdsProtocol"));
-    fdsProtocol->setSelectSql(QStringLiteral("select * from protocol order by date_ desc"));
-    fdsProtocol->setInsertSql(QStringLiteral(
-        "INSERT INTO PROTOCOL( ID, DATE_, BUSINESS, KIND ) VALUES( :ID, :DATE_, :BUSINESS, "
-        ":KIND )"));
-    fdsProtocol->setUpdateSql(QStringLiteral(
-        "UPDATE PROTOCOL SET ID = :ID, DATE_ = :DATE_, BUSINESS = :BUSINESS, KIND = :KIND WHERE "
-        "ID = :OLD_ID and DATE_ = :OLD_DATE_ and BUSINESS = :OLD_BUSINESS and KIND = :OLD_KIND"));
-    fdsProtocol->setDeleteSql(QStringLiteral(
-        "DELETE FROM PROTOCOL WHERE ID = :OLD_ID and DATE_ = :OLD_DATE_ and BUSINESS = "
-        ":OLD_BUSINESS and KIND = :OLD_KIND"));
-    fdsProtocol->setRefreshSql(QStringLiteral(
-        "select * from protocol WHERE PROTOCOL.ID = :OLD_ID and PROTOCOL.DATE_ = :OLD_DATE_ and "
-        "PROTOCOL.BUSINESS = :OLD_BUSINESS and PROTOCOL.KIND = :OLD_KIND"));
-    fdsProtocol->setKeyFields(QStringLiteral("ID;DATE_;BUSINESS;KIND"));
-    fdsProtocol->declareField(field("ID", Texts::protocolNumber()));
-    fdsProtocol->declareField(dateField(Texts::date()));
-    Db::FieldDeclaration kind = hidden("KIND");
-    kind.defaultValue = 1;
-    fdsProtocol->declareField(kind);
-    fdsProtocol->declareField(
-        lookup("KindName", Texts::protocolKind(), 50, "KIND", fdsPKind, "NAME"));
-    fdsProtocol->declareField(businessField(Texts::businessField(), true));
-}
-
-void TfrmProtocol::declareDecisions()
-{
-    pFIBDataSet1 = createDataSet(QStringLiteral("pFIBDataSet1"));
-    pFIBDataSet1->setSelectSql(QStringLiteral(
-        "select * from p_i where  ID=:MAS_ID and DATE_=:MAS_DATE_ and BUSINESS=:MAS_BUSINESS "
-        "and kind=:MAS_KIND"));
-    pFIBDataSet1->setInsertSql(QStringLiteral(
-        "INSERT INTO P_I( ID, DATE_, BUSINESS, KIND, FIRM_ID, DECISION_ID, NEWVIRDA, "
-        "CF2NEWVIRDA, CF4, CF14, RN, VV, ODO, NUCLEAR, DANGER, INSURE_DATE, INSURE_SUM, TIMING, "
-        "COMMENT ) VALUES( :ID, :DATE_, :BUSINESS, :KIND, :FIRM_ID, :DECISION_ID, :NEWVIRDA, "
-        ":CF2NEWVIRDA, :CF4, :CF14, :RN, :VV, :ODO, :NUCLEAR, :DANGER, :INSURE_DATE, "
-        ":INSURE_SUM, :TIMING, :COMMENT )"));
-    pFIBDataSet1->setUpdateSql(QStringLiteral(
-        "UPDATE P_I SET DECISION_ID = :DECISION_ID, NEWVIRDA = :NEWVIRDA, CF2NEWVIRDA = "
-        ":CF2NEWVIRDA, CF4 = :CF4, CF14 = :CF14, RN = :RN, VV = :VV, ODO = :ODO, NUCLEAR = "
-        ":NUCLEAR, DANGER = :DANGER, INSURE_DATE = :INSURE_DATE, INSURE_SUM = :INSURE_SUM, "
-        "TIMING = :TIMING, COMMENT = :COMMENT WHERE ID = :OLD_ID and DATE_ = :OLD_DATE_ and "
-        "BUSINESS = :OLD_BUSINESS and KIND = :OLD_KIND and FIRM_ID = :OLD_FIRM_ID"));
-    pFIBDataSet1->setDeleteSql(QStringLiteral(
-        "DELETE FROM P_I WHERE ID = :OLD_ID and DATE_ = :OLD_DATE_ and BUSINESS = :OLD_BUSINESS "
-        "and KIND = :OLD_KIND and FIRM_ID = :OLD_FIRM_ID"));
-    pFIBDataSet1->setRefreshSql(QStringLiteral(
-        "select * from p_i where(   ID=:MAS_ID and DATE_=:MAS_DATE_ and BUSINESS=:MAS_BUSINESS "
-        "and kind=:MAS_KIND ) and (     P_I.ID = :OLD_ID and P_I.DATE_ = :OLD_DATE_ and "
-        "P_I.BUSINESS = :OLD_BUSINESS and P_I.KIND = :OLD_KIND and P_I.FIRM_ID = :OLD_FIRM_ID )"));
-    pFIBDataSet1->setKeyFields(QStringLiteral("ID;DATE_;BUSINESS;KIND;FIRM_ID"));
-    pFIBDataSet1->setMaster(fdsProtocol);
-    pFIBDataSet1->declareField(field("ID", Texts::decisionNumber()));
-    pFIBDataSet1->declareField(dateField(Texts::date()));
-    pFIBDataSet1->declareField(businessField(QString(), false));
-    pFIBDataSet1->declareField(hidden("FIRM_ID"));
-    pFIBDataSet1->declareField(hidden("DECISION_ID"));
-    pFIBDataSet1->declareField(
-        lookup("FirmName", Texts::firm(), 265, "FIRM_ID", fdsFirm, "CONCATENATION"));
-    pFIBDataSet1->declareField(
-        lookup("DecName", Texts::decision(), 100, "DECISION_ID", fdsDec, "NAME"));
-    pFIBDataSet1->declareField(hidden("KIND"));
-}
-
-void TfrmProtocol::declareGrids()
-{
-    DBGridEh1 = createGrid(QStringLiteral("DBGridEh1"), fdsProtocol, this);
-    DBGridEh1->setColumns({columnOf(QStringLiteral("ID"), 5),
-                           columnOf(QStringLiteral("DATE_"), 12),
-                           columnOf(QStringLiteral("KindName"), 78),
-                           columnOf(QStringLiteral("BUSINESS"), 10)});
-    DBGridEh2 = createGrid(QStringLiteral("DBGridEh2"), pFIBDataSet1, this);
-    QList<Grid::Column> decisions;
-    for (const char *name : {"ID", "DATE_"})
-        decisions.append(columnOf(QString::fromLatin1(name)));
-    decisions.append(columnOf(QStringLiteral("FirmName"), 50));
-    for (const char *name : {"DecName", "COMMENT", "NEWVIRDA", "CF2NEWVIRDA", "CF4", "CF14", "RN",
-                             "VV", "ODO", "NUCLEAR", "DANGER", "INSURE_DATE", "INSURE_SUM",
-                             "TIMING"})
-        decisions.append(columnOf(QString::fromLatin1(name)));
-    DBGridEh2->setColumns(decisions);
+    declare(Framework::WindowSpec("TfrmProtocol")
+                .dataSet(lookupLists("fdsFirm", "select id, name||' '||opf from firm order by name"))
+                .dataSet(lookupLists("fdsDec", "select ID, NAME from DECISION order by id"))
+                .dataSet(lookupLists("fdsPKind", "select * from pkind"))
+                .dataSet(protocols())
+                .dataSet(decisions())
+                .grid(GridSpec("DBGridEh1", "fdsProtocol").detail("DBGridEh2", 240))
+                .grid(GridSpec("DBGridEh2", "pFIBDataSet1")));
+    fdsFirm = dataSet(QStringLiteral("fdsFirm"));
+    fdsDec = dataSet(QStringLiteral("fdsDec"));
+    fdsPKind = dataSet(QStringLiteral("fdsPKind"));
+    fdsProtocol = dataSet(QStringLiteral("fdsProtocol"));
+    pFIBDataSet1 = dataSet(QStringLiteral("pFIBDataSet1"));
+    DBGridEh1 = grid(QStringLiteral("DBGridEh1"));
+    DBGridEh2 = grid(QStringLiteral("DBGridEh2"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(DBGridEh1);
+    completeCreation();
+}
+
+TfrmProtocol::TfrmProtocol(Db::Database &database, Db::Transaction &transaction,
+                           QWidget *parent)
+    : TfrmProtocol(Framework::WindowContext{&database, &transaction, {}}, parent)
+{
 }
 
 } // namespace Registers

@@ -10,6 +10,7 @@ class TfrmProtocol : public Framework::TnxChildForm
     Q_OBJECT
 
 public:
+    explicit TfrmProtocol(const Framework::WindowContext &context, QWidget *parent = nullptr);
     TfrmProtocol(Db::Database &database, Db::Transaction &transaction,
                  QWidget *parent = nullptr);
 
@@ -20,12 +21,6 @@ public:
     Db::DataSet *pFIBDataSet1;
     Grid::DBGrid *DBGridEh1;
     Grid::DBGrid *DBGridEh2;
-
-private:
-    void declareLookupLists();
-    void declareProtocols();
-    void declareDecisions();
-    void declareGrids();
 };
 
 } // namespace Registers

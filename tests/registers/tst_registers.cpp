@@ -1,5 +1,8 @@
 #include "../framework/RegisterTestBase.h"
 
+#include "firms/FirmWindows.h"
+#include "framework/RegisterTags.h"
+#include "framework/WindowDeclaration.h"
 #include "registers/RegisterWindows.h"
 #include "registers/TfrmDicEditor.h"
 #include "registers/TfrmProtocol.h"
@@ -77,14 +80,34 @@ QStringList tst_Registers::titles(const Grid::DBGrid *grid)
     return result;
 }
 
+// Every window the libraries register is built on the template database, and its
+// declaration names only what it declares.
 void tst_Registers::registration()
 {
-    QHash<int, WindowFactory> rows;
-    registerWindows([&rows](int tag, WindowFactory factory) { rows.insert(tag, factory); },
-                    *m_database, *m_transaction);
-    QCOMPARE(rows.size(), 2);
-    std::unique_ptr<QWidget> protocols(rows.value(6)());
-    std::unique_ptr<QWidget> dictionaries(rows.value(88)());
+    QHash<int, Framework::WindowFactory> rows;
+    const Framework::WindowRegistrar registrar = [&rows](int tag, Framework::WindowFactory factory) {
+        QVERIFY2(!rows.contains(tag), "two windows registered for one tag");
+        rows.insert(tag, factory);
+    };
+    const Framework::WindowContext context{m_database.get(), m_transaction.get(), {}};
+    Firms::registerWindows(registrar, context);
+    registerWindows(registrar, context);
+    QVERIFY(rows.contains(Framework::tagProtocol));
+    QVERIFY(rows.contains(Framework::tagDic));
+    Framework::setDeclarationProblemsFatal(false);
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+        std::unique_ptr<QWidget> window(row.value()());
+        auto *form = qobject_cast<Framework::TnxChildForm *>(window.get());
+        QVERIFY2(form, qPrintable(QString::number(row.key())));
+        QVERIFY2(form->declarationProblems().isEmpty(),
+                 qPrintable(form->declarationProblems().join(QLatin1Char('\n'))));
+        for (Db::DataSet *dataSet : form->dataSets()) {
+            if (dataSet->tag() == 0)
+                QVERIFY2(dataSet->isActive(), qPrintable(dataSet->objectName()));
+        }
+    }
+    std::unique_ptr<QWidget> protocols(rows.value(Framework::tagProtocol)());
+    std::unique_ptr<QWidget> dictionaries(rows.value(Framework::tagDic)());
     QCOMPARE(protocols->metaObject()->className(), "Registers::TfrmProtocol");
     QCOMPARE(dictionaries->metaObject()->className(), "Registers::TfrmDicEditor");
 }

@@ -1,0 +1,251 @@
+#pragma once
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/grid/Column.h"
+#include "platform/grid/DBNavigator.h"
+
+#include <QColor>
+#include <QFont>
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+namespace Framework {
+
+// A register window is declared, not scripted: its datasets with their statements and fields,
+// each field carrying its grid column, and its grids with their detail panels. The window's
+// constructor hands the declaration to TnxChildForm::declare(), which builds the datasets and
+// grids and checks every name the declaration uses (see checkDeclaration).
+//
+//     declare(WindowSpec("TfrmProtocol")
+//         .dataSet(DataSetSpec("fdsProtocol")
+//             .select("select * from protocol order by date_ desc")
+//             .keys("ID;DATE_;BUSINESS;KIND")
+//             .fields({FieldSpec("ID").title(Texts::protocolNumber()).width(5),
+//                      FieldSpec("KIND").hidden().defaultValue(1),
+//                      FieldSpec("KindName").lookup("KIND", "fdsPKind", "NAME").width(78)}))
+//         .grid(GridSpec("DBGridEh1", "fdsProtocol").detail("DBGridEh2", 240)));
+
+// One field of a declared dataset and its column in the dataset's grids. A name the statement
+// does not select is a field of its own, which must then be a look-up or a calculation.
+class FieldSpec
+{
+public:
+    explicit FieldSpec(const char *name);
+
+    FieldSpec &title(const QString &title);
+    FieldSpec &required(bool on = true);
+    FieldSpec &readOnly(bool on = true);
+    FieldSpec &displayFormat(const QString &format);
+    FieldSpec &editFormat(const QString &format);
+    FieldSpec &defaultValue(const QVariant &value);
+    FieldSpec &defaultToday();
+    FieldSpec &currency();
+    FieldSpec &emptyAsNull(bool on = true);
+    // The kind and size of a look-up or calculated field (data fields take the statement's).
+    FieldSpec &kind(Db::FieldKind kind, int size = 0);
+    // A look-up: the row of `dataSet` whose `listKeys` equal this row's `keys` (both lists
+    // divided by ";"), showing its `result`.
+    FieldSpec &lookup(const char *keys, const char *dataSet, const char *result,
+                      const char *listKeys = "ID");
+    FieldSpec &calculated(std::function<QVariant(const Db::DataSet &, int row)> calculate);
+    // Neither in the grids nor in the record dialog.
+    FieldSpec &hidden();
+    // Not in the grids, still in the record dialog.
+    FieldSpec &noColumn();
+
+    // The column: its width in characters of the program's font (0: a default width), its
+    // own title where the field's does not suit the grid, and the rest of Grid::Column.
+    FieldSpec &width(int characters);
+    FieldSpec &columnTitle(const QString &title);
+    FieldSpec &footer(Grid::FooterKind kind);
+    FieldSpec &fontColor(const QColor &color);
+    FieldSpec &picks(const QStringList &pickList, const QStringList &keyList = {});
+    FieldSpec &editButton(const QKeySequence &shortcut = {});
+    FieldSpec &columnReadOnly(bool on = true);
+    FieldSpec &columnTag(int tag);
+    // The column's font (bold, italic…) where it differs from the grid's.
+    FieldSpec &columnFont(const std::function<void(QFont &)> &adjust);
+
+    const QString &name() const { return m_field.name; }
+    const Db::FieldDeclaration &field() const { return m_field; }
+    // The look-up's list dataset by name; empty when the field is no look-up.
+    const QString &lookupDataSet() const { return m_lookupDataSet; }
+    bool hasColumn() const { return m_hasColumn; }
+    int widthInCharacters() const { return m_width; }
+    const Grid::Column &column() const { return m_column; }
+    const std::function<void(QFont &)> &fontAdjustment() const { return m_font; }
+
+private:
+    Db::FieldDeclaration m_field;
+    QString m_lookupDataSet;
+    bool m_hasColumn = true;
+    int m_width = 0;
+    Grid::Column m_column;
+    std::function<void(QFont &)> m_font;
+};
+
+// A dataset of the window: its statements, keys, fields, conditions and master.
+class DataSetSpec
+{
+public:
+    explicit DataSetSpec(const char *name);
+
+    DataSetSpec &select(const QString &sql);
+    DataSetSpec &insert(const QString &sql);
+    DataSetSpec &update(const QString &sql);
+    DataSetSpec &remove(const QString &sql);
+    DataSetSpec &refresh(const QString &sql);
+    // Statements not given are built from the table and the keys.
+    DataSetSpec &updateTable(const char *table);
+    DataSetSpec &keys(const char *fields);
+    DataSetSpec &changedColumnsOnly();
+    DataSetSpec &requiredFromMetadata();
+    DataSetSpec &generator(const char *field, const char *generator,
+                           Db::GeneratorTiming timing = Db::GeneratorTiming::OnNewRecord);
+    // A detail: re-read for each row of `master`, its :MAS_ parameters taken from the master.
+    DataSetSpec &master(const char *dataSet);
+    DataSetSpec &condition(const QString &name, const QString &filter, bool enabled = false);
+    DataSetSpec &parameter(const char *name, const QVariant &value);
+    // The window opens it itself; the base leaves it closed.
+    DataSetSpec &openedByWindow();
+    DataSetSpec &fields(const QList<FieldSpec> &fields);
+
+    const QString &name() const { return m_name; }
+    const QString &masterName() const { return m_master; }
+    const QList<FieldSpec> &fieldSpecs() const { return m_fields; }
+    const FieldSpec *findField(const QString &name) const; // case-blind
+    // Creates nothing; sets what the declaration says on a dataset the window created.
+    void applyTo(Db::DataSet &dataSet) const;
+    int tag() const { return m_tag; }
+
+private:
+    struct Generator
+    {
+        QString field;
+        QString generator;
+        Db::GeneratorTiming timing;
+    };
+
+    QString m_name;
+    QString m_select, m_insert, m_update, m_delete, m_refresh;
+    QString m_updateTable;
+    QString m_keys;
+    bool m_changedOnly = false;
+    bool m_requiredFromMetadata = false;
+    QList<Generator> m_generators;
+    QString m_master;
+    QList<Db::Condition> m_conditions;
+    QList<QPair<QString, QVariant>> m_parameters;
+    int m_tag = 0;
+    QList<FieldSpec> m_fields;
+};
+
+// A grid over a declared dataset. Its columns are the dataset's fields that have one, in the
+// order they are declared, unless the grid names its own.
+class GridSpec
+{
+public:
+    GridSpec(const char *name, const char *dataSet);
+
+    struct Tab
+    {
+        QString title;
+        const char *grid;
+    };
+
+    GridSpec &columns(std::initializer_list<const char *> fieldNames);
+    // The row detail panel shows the grid `grid`, `height` pixels high.
+    GridSpec &detail(const char *grid, int height);
+    // The row detail panel shows tabs, each one grid.
+    GridSpec &detailTabs(const QList<Tab> &tabs, int height);
+    GridSpec &fitToWidth();
+    GridSpec &readOnly();
+    GridSpec &findAsYouType();
+    GridSpec &navigator(const QList<Grid::NavigatorButton> &buttons);
+    GridSpec &hint(const QString &hint);
+    // The class name of the control that holds the grid, which begins the grid's options
+    // section; the window's own name when not given.
+    GridSpec &holder(const char *className);
+
+    const QString &name() const { return m_name; }
+    const QString &dataSetName() const { return m_dataSet; }
+    const QStringList &columnNames() const { return m_columns; }
+    const QList<QPair<QString, QString>> &detailGrids() const { return m_details; }
+    bool detailTabbed() const { return m_tabbed; }
+    int detailHeight() const { return m_detailHeight; }
+    const QString &holderClass() const { return m_holder; }
+    bool isFitToWidth() const { return m_fitToWidth; }
+    bool isReadOnly() const { return m_readOnly; }
+    bool isFindAsYouType() const { return m_findAsYouType; }
+    const std::optional<QList<Grid::NavigatorButton>> &navigatorButtons() const
+    {
+        return m_navigator;
+    }
+    const QString &hintText() const { return m_hint; }
+
+private:
+    QString m_name;
+    QString m_dataSet;
+    QStringList m_columns;
+    QList<QPair<QString, QString>> m_details;
+    bool m_tabbed = false;
+    int m_detailHeight = 0;
+    QString m_holder;
+    bool m_fitToWidth = false;
+    bool m_readOnly = false;
+    bool m_findAsYouType = false;
+    std::optional<QList<Grid::NavigatorButton>> m_navigator;
+    QString m_hint;
+};
+
+// The whole window: the name its settings sections begin with (the window's class name, which
+// users' saved layouts carry), its datasets in creation order and its grids.
+class WindowSpec
+{
+public:
+    explicit WindowSpec(const char *settingsName);
+
+    WindowSpec &dataSet(const DataSetSpec &dataSet);
+    WindowSpec &grid(const GridSpec &grid);
+
+    const QString &settingsName() const { return m_settingsName; }
+    const QList<DataSetSpec> &dataSets() const { return m_dataSets; }
+    const QList<GridSpec> &grids() const { return m_grids; }
+    const DataSetSpec *findDataSet(const QString &name) const;
+    const GridSpec *findGrid(const QString &name) const;
+
+private:
+    QString m_settingsName;
+    QList<DataSetSpec> m_dataSets;
+    QList<GridSpec> m_grids;
+};
+
+// The names a declaration uses that it does not declare: a look-up or master naming no
+// dataset, a grid on no dataset, a column naming no field, a detail naming no grid, a name
+// declared twice, a grid shown in two places. Empty when every name is declared.
+QStringList checkDeclaration(const WindowSpec &window);
+
+// What only the opened datasets can tell: a declared field that the statement does not select
+// and that is neither a look-up nor a calculation, a look-up key or result that is no field,
+// a grid column naming no field, a :MAS_ parameter its master does not provide. Datasets the
+// window opens itself and datasets that could not be opened are not looked at.
+QStringList checkOpenedDataSets(const WindowSpec &window,
+                                const std::function<Db::DataSet *(const QString &)> &dataSetNamed);
+
+// Whether a window whose declaration names what it does not declare ends the program (so a
+// developer sees it at once: the default of a debug build) or only logs it.
+void setDeclarationProblemsFatal(bool fatal);
+
+// The width of a column `characters` wide in the program's font (at least room for a short
+// title); a default width for 0.
+int columnWidth(int characters);
+
+} // namespace Framework
