@@ -50,8 +50,9 @@ QString reportVariableExpression(const QVariant &value)
         return Rpt::textExpression(QString());
     if (isWholeNumber(value))
         return value.toString();
+    // money goes as its exact text: the script's numbers are doubles
     if (value.metaType() == QMetaType::fromType<Db::Decimal>())
-        return value.value<Db::Decimal>().toString();
+        return Rpt::textExpression(value.value<Db::Decimal>().toString());
     return Rpt::textExpression(value.toString());
 }
 

@@ -12,7 +12,7 @@ class Tdm;
 Framework::WindowContext windowContext(Tdm &dm);
 
 // The expression a report variable is handed to the report engine as: a text between single
-// quotes, a number as it is, nothing as an empty text.
+// quotes, a whole number as it is, money as its exact text, nothing as an empty text.
 QString reportVariableExpression(const QVariant &value);
 
 } // namespace App

@@ -45,7 +45,8 @@ void TnxChildForm::reportDeclarationProblems(const QStringList &problems)
     if (problems.isEmpty())
         return;
     m_declarationProblems += problems;
-    const QString text = QStringLiteral("%1: %2").arg(objectName(), problems.join(QStringLiteral("; ")));
+    const QString window = m_spec ? m_spec->settingsName() : objectName();
+    const QString text = QStringLiteral("%1: %2").arg(window, problems.join(QStringLiteral("; ")));
     if (problemsFatal)
         qFatal("the window's declaration names what it does not declare: %s", qPrintable(text));
     qCWarning(declarations).noquote() << text;

@@ -438,7 +438,7 @@ void checkFields(const DataSetSpec &dataSet, const WindowSpec &window, QStringLi
             problems.append(QStringLiteral("field %1.%2: the look-up's key lists differ in length or name no result")
                                 .arg(dataSet.name(), field.name()));
     }
-    checkUnique(names, QStringLiteral("field %1.").arg(dataSet.name()), problems,
+    checkUnique(names, QStringLiteral("field of %1").arg(dataSet.name()), problems,
                 Qt::CaseInsensitive);
 }
 

@@ -1,10 +1,13 @@
 #include "ModalDriver.h"
 
 #include "app/AboutSettings.h"
+#include "app/AppWindowServices.h"
 #include "app/ProcessSetup.h"
 #include "app/TAboutBox.h"
 #include "app/TfrmLoger.h"
 
+#include "platform/db/Decimal.h"
+#include "platform/report/Report.h"
 #include "platform/ui/SettingsStore.h"
 
 #include <QAction>
@@ -29,6 +32,9 @@ private slots:
     void firstMessageOpensWindow();
     void clearKeepsWindowWithoutStartLine();
     void closedWindowStartsAgain();
+    void linesOfOneOperation();
+    void reportVariables_data();
+    void reportVariables();
     void aboutBox();
 
 private:
@@ -152,6 +158,55 @@ void tst_LogWindow::aboutBox()
     QVERIFY(fadingIn);
     QVERIFY(visibleWhileFadingOut);
     QVERIFY(!box.isVisible());
+}
+
+// An operation's lines arrive together: the window comes forward once, every line stamped.
+void tst_LogWindow::linesOfOneOperation()
+{
+    closeLog();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    nxLogLines({QStringLiteral("Выписка 1"), QStringLiteral("Выписка 2"), QString()}, true);
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    TfrmLoger *log = TfrmLoger::instance();
+    QVERIFY(log && log->isVisible());
+    const QStringList lines = log->lines();
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(stampedLine(lines.at(1), before, after, QStringLiteral(" - Выписка 1")),
+             qPrintable(lines.at(1)));
+    QVERIFY2(stampedLine(lines.at(2), before, after, QStringLiteral(" - Выписка 2")),
+             qPrintable(lines.at(2)));
+    QVERIFY2(stampedLine(lines.at(3), before, after, QStringLiteral(" - ")),
+             qPrintable(lines.at(3)));
+    nxLogLines({QStringLiteral("без отметки")}, false);
+    QCOMPARE(log->lines().constLast(), QStringLiteral("без отметки"));
+}
+
+// What a register window hands to a report: texts between quotes whatever they hold,
+// numbers as numbers, money exactly.
+void tst_LogWindow::reportVariables_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("read"); // what the report engine reads back
+
+    QTest::newRow("text") << QVariant(QStringLiteral("ОО")) << QVariant(QStringLiteral("ОО"));
+    QTest::newRow("quote in a text")
+        << QVariant(QStringLiteral("акт 5'1 \\ «х»")) << QVariant(QStringLiteral("акт 5'1 \\ «х»"));
+    QTest::newRow("number") << QVariant(2024) << QVariant(2024);
+    QTest::newRow("nothing") << QVariant() << QVariant(QString());
+    QTest::newRow("money")
+        << QVariant::fromValue(*Db::Decimal::parse(QStringLiteral("12345678901234.56"), 2))
+        << QVariant(QStringLiteral("12345678901234.56"));
+}
+
+void tst_LogWindow::reportVariables()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, read);
+    Rpt::Report report;
+    report.setVariable(QStringLiteral("v"), reportVariableExpression(value));
+    const QVariant result = report.variableValue(QStringLiteral("v"));
+    QCOMPARE(result.typeId() == QMetaType::QString, read.typeId() == QMetaType::QString);
+    QCOMPARE(result.toString(), read.toString());
 }
 
 QTEST_MAIN(tst_LogWindow)
