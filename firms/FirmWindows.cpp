@@ -1,13 +1,15 @@
 #include "FirmWindows.h"
 
+#include "TfrmFirm.h"
+
+#include "framework/RegisterTags.h"
+
 namespace Firms {
 
 void registerWindows(const Framework::WindowRegistrar &registrar,
                      const Framework::WindowContext &context)
 {
-    // the firm register and its account come here
-    Q_UNUSED(registrar);
-    Q_UNUSED(context);
+    registrar(Framework::tagFirm, [context] { return new TfrmFirm(context); });
 }
 
 } // namespace Firms

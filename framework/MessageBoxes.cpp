@@ -31,7 +31,8 @@ bool runGuarded(QWidget *parent, const std::function<void()> &action)
         action();
         return true;
     } catch (const Db::Error &error) {
-        showError(parent, error.userText());
+        if (error.kind() != Db::ErrorKind::Declined) // the user has just said no
+            showError(parent, error.userText());
     } catch (const Rpt::ReportError &error) {
         if (!error.isSilent()) // a report's silent abort tells nobody
             showError(parent, error.userText());

@@ -227,6 +227,12 @@ DataSetSpec &DataSetSpec::requiredFromMetadata()
     return *this;
 }
 
+DataSetSpec &DataSetSpec::readOnlyBeyondUpdateTable()
+{
+    m_readOnlyBeyondUpdateTable = true;
+    return *this;
+}
+
 DataSetSpec &DataSetSpec::generator(const char *field, const char *generator,
                                     Db::GeneratorTiming timing)
 {
@@ -292,6 +298,7 @@ void DataSetSpec::applyTo(Db::DataSet &dataSet) const
         dataSet.setKeyFields(m_keys);
     dataSet.setUpdateChangedFieldsOnly(m_changedOnly);
     dataSet.setRequiredFromMetadata(m_requiredFromMetadata);
+    dataSet.setReadOnlyBeyondUpdateTable(m_readOnlyBeyondUpdateTable);
     for (const Generator &generator : m_generators)
         dataSet.setGenerator(generator.field, generator.generator, generator.timing);
     for (const Db::Condition &condition : m_conditions)

@@ -108,6 +108,8 @@ public:
     DataSetSpec &keys(const char *fields);
     DataSetSpec &changedColumnsOnly();
     DataSetSpec &requiredFromMetadata();
+    // Every column not of the update table is read-only.
+    DataSetSpec &readOnlyBeyondUpdateTable();
     DataSetSpec &generator(const char *field, const char *generator,
                            Db::GeneratorTiming timing = Db::GeneratorTiming::OnNewRecord);
     // A detail: re-read for each row of `master`, its :MAS_ parameters taken from the master.
@@ -140,6 +142,7 @@ private:
     QString m_keys;
     bool m_changedOnly = false;
     bool m_requiredFromMetadata = false;
+    bool m_readOnlyBeyondUpdateTable = false;
     QList<Generator> m_generators;
     QString m_master;
     QList<Db::Condition> m_conditions;

@@ -155,8 +155,10 @@ void DataSet::buildFields(const QList<ColumnInfo> &columns)
         field.scale = column.scale;
         field.column = i;
         field.nullable = column.nullable;
-        field.required = m_requiredFromMetadata && !column.nullable
-                         && field.relation.compare(m_updateTable, Qt::CaseInsensitive) == 0;
+        const bool ofUpdateTable =
+            field.relation.compare(m_updateTable, Qt::CaseInsensitive) == 0;
+        field.required = m_requiredFromMetadata && !column.nullable && ofUpdateTable;
+        field.readOnly = m_readOnlyBeyondUpdateTable && !ofUpdateTable;
         if (m_fieldIndex.contains(field.name))
             continue; // "firm.*, member.*": the first of two equal names wins, as the server's
         m_fieldIndex.insert(field.name, int(m_fields.size()));

@@ -85,6 +85,13 @@ public:
     bool autoCommit() const { return m_autoCommit; }
     // NOT NULL columns of the update table become required fields.
     void setRequiredFromMetadata(bool on) { m_requiredFromMetadata = on; }
+    // Columns of other tables than the update table (joined, computed by the server) are
+    // read-only fields.
+    void setReadOnlyBeyondUpdateTable(bool on) { m_readOnlyBeyondUpdateTable = on; }
+    // A check of the row being posted, after the required fields and before anything is
+    // sent; what it throws refuses the post and the row stays in edit state.
+    using PostCheck = std::function<void(DataSet &dataSet)>;
+    void setBeforePost(PostCheck check) { m_beforePost = std::move(check); }
     void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
     void setTag(int tag) { m_tag = tag; }
     int tag() const { return m_tag; }
@@ -297,6 +304,8 @@ private:
     bool m_changedOnly = false;
     bool m_autoCommit = false;
     bool m_requiredFromMetadata = false;
+    bool m_readOnlyBeyondUpdateTable = false;
+    PostCheck m_beforePost;
     int m_pageSize = 200;
     int m_tag = 0;
     QHash<QString, QVariant> m_parameters;

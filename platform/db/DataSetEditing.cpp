@@ -362,6 +362,8 @@ void DataSet::post()
     requireEditing();
     takeGenerators(GeneratorTiming::BeforePost);
     checkRequired();
+    if (m_beforePost)
+        m_beforePost(*this);
     if (m_state == DataSetState::Insert)
         postInsert();
     else

@@ -1,0 +1,53 @@
+#pragma once
+
+// User-visible texts of the firm register, its account and the imports, in one translation
+// context.
+
+#include <QCoreApplication>
+
+namespace Firms::Texts {
+
+inline QString tr(const char *text)
+{
+    return QCoreApplication::translate("Firms", text);
+}
+
+inline QString firms() { return tr("Фирмы"); }
+inline QString registerBox() { return tr("Реестр"); }
+inline QString firmMenu() { return tr("Фирма"); }
+inline QString billsMenu() { return tr("Счета"); }
+inline QString monthsHint() { return tr("Количество месяцев членских"); }
+inline QString yearHint() { return tr("Учетный год"); }
+inline QString import8() { return tr("Импорт платежей 1С 8.*"); }
+inline QString import8Hint() { return tr("Импорт платежей 1С версии 8.*"); }
+inline QString import7() { return tr("Импорт платежей 1С 7.*"); }
+inline QString import7Hint() { return tr("Импорт платежей 1С версии 7.*"); }
+inline QString importCategory() { return tr("1С"); }
+// "Cчета c…": the first letter of "Cчета" and the word "c" are Latin letters
+inline QString billsFromThisMonth() { return tr("C\u0447\u0435\u0442\u0430 c \u0442\u0435\u043a\u0443\u0449\u0435\u0433\u043e \u043c\u0435\u0441\u044f\u0446\u0430"); }
+inline QString billsFromThisMonthHint() { return tr("Выставить счета, начинаяя с текущего месяца"); }
+inline QString billsFromNextMonth() { return tr("C\u0447\u0435\u0442\u0430 c\u043e \u0441\u043b\u0435\u0434\u0443\u044e\u0449\u0435\u0433\u043e \u043c\u0435\u0441\u044f\u0446\u0430"); }
+inline QString billsFromNextMonthHint() { return tr("Выставить счета, начинаяя со следующего месяца"); }
+inline QString paymentsCategory() { return tr("Платежи"); }
+
+// detail tabs
+inline QString movements() { return tr("Движение"); }
+inline QString payments() { return tr("Платежи"); }
+inline QString contacts() { return tr("Контактные лица"); }
+inline QString phones() { return tr("Телефоны"); }
+inline QString inspections() { return tr("Проверки"); }
+
+// conditions
+inline QString conditionMembers() { return tr("Члены ВИРДА"); }
+inline QString conditionActive() { return tr("Действующие"); }
+inline QString conditionToday() { return tr("На сегодня"); }
+
+// messages
+inline QString chooseKindAndDecision() { return tr("Выберите вид протокола и решение"); }
+inline QString sameInn()
+{
+    return tr("ИНН %1 уже есть у фирмы «%2» (код %3). Две фирмы с одним ИНН мешают импорту "
+              "платежей. Сохранить все же?");
+}
+
+} // namespace Firms::Texts

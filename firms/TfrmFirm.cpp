@@ -1,0 +1,336 @@
+#include "TfrmFirm.h"
+
+#include "FirmDeclaration.h"
+#include "FirmRules.h"
+#include "FirmTexts.h"
+
+#include "framework/MessageBoxes.h"
+#include "framework/WindowGeometry.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/DBGrid.h"
+#include "platform/ui/ObjectTags.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QMenu>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace Firms {
+
+namespace {
+
+const int firmMenuTag = 3; // the report group of the firm window
+const QString windowSection = QStringLiteral("Фирмы");
+
+QSpinBox *spinBox(const char *name, const QString &hint, int lowest, int highest, int value,
+                  QWidget *parent)
+{
+    auto *box = new QSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setToolTip(hint);
+    box->setRange(lowest, highest);
+    box->setValue(value);
+    return box;
+}
+
+} // namespace
+
+TfrmFirm::TfrmFirm(const Framework::WindowContext &context, QWidget *parent)
+    : TnxChildForm(context, parent)
+{
+    setObjectName(QStringLiteral("frmFirm"));
+    setWindowTitle(Texts::firms());
+    seM = spinBox("seM", Texts::monthsHint(), 1, 12, QDate::currentDate().month(), this);
+    declare(firmWindowSpec([this] { return seM->value(); }));
+    fdsFirm = dataSet(QStringLiteral("fdsFirm"));
+    fdsPI = dataSet(QStringLiteral("fdsPI"));
+    fdsPay = dataSet(QStringLiteral("fdsPay"));
+    fdsPerson = dataSet(QStringLiteral("fdsPerson"));
+    fdsPhone = dataSet(QStringLiteral("fdsPhone"));
+    fdsFirmCheck = dataSet(QStringLiteral("fdsFirmCheck"));
+    DBGridEh1 = grid(QStringLiteral("DBGridEh1"));
+    DBGridEh2 = grid(QStringLiteral("DBGridEh2"));
+    DBGridEh3 = grid(QStringLiteral("DBGridEh3"));
+    DBGridEh4 = grid(QStringLiteral("DBGridEh4"));
+    DBGridEh5 = grid(QStringLiteral("DBGridEh5"));
+    DBGridEh8 = grid(QStringLiteral("DBGridEh8"));
+    createActions();
+    buildLayout();
+    createMenus();
+    connectDataSets();
+    FormCreate();
+}
+
+TfrmFirm::~TfrmFirm() = default;
+
+void TfrmFirm::createActions()
+{
+    const auto importAction = [this](const char *name, const QString &text, const QString &hint) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setToolTip(hint);
+        Ui::setObjectCategory(action, Texts::importCategory());
+        action->setEnabled(false); // the imports come with their readers
+        return action;
+    };
+    Import1C_7 = importAction("Import1C_7", Texts::import7(), Texts::import7Hint());
+    Import1C_8 = importAction("Import1C_8", Texts::import8(), Texts::import8Hint());
+    const auto billAction = [this](const char *name, int shift, const QString &text,
+                                   const QString &hint) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setToolTip(hint);
+        Ui::setObjectTag(action, shift);
+        Ui::setObjectCategory(action, Texts::paymentsCategory());
+        connect(action, &QAction::triggered, this, [this, action] { aAddBillsExecute(action); });
+        return action;
+    };
+    aAddBills0 = billAction("aAddBills0", -1, Texts::billsFromThisMonth(),
+                            Texts::billsFromThisMonthHint());
+    aAddBills = billAction("aAddBills", 0, Texts::billsFromNextMonth(),
+                           Texts::billsFromNextMonthHint());
+    pmPays = new QMenu(this);
+    pmPays->setObjectName(QStringLiteral("pmPays"));
+    pmPays->addAction(aAddBills0);
+    pmPays->addAction(aAddBills);
+}
+
+QWidget *TfrmFirm::buildToolBar()
+{
+    auto *tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("ToolBar1"));
+    tools->addAction(Import1C_7);
+    tools->addWidget(seM);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    tools->addWidget(ComboBox1)->setVisible(false); // the user never sees it
+    tools->addAction(Import1C_8);
+    const int year = QDate::currentDate().year();
+    seYear = spinBox("seYear", Texts::yearHint(), 2000, year, year, this);
+    tools->addWidget(seYear);
+    return tools;
+}
+
+QWidget *TfrmFirm::buildAccountTab()
+{
+    auto *tab = new QWidget(this);
+    auto *layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *tools = new QToolBar(tab);
+    tools->setObjectName(QStringLiteral("ToolBar2"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->addAction(aAddBills0);
+    tools->addAction(aAddBills);
+    layout->addWidget(tools);
+    layout->addWidget(DBGridEh8);
+    return tab;
+}
+
+void TfrmFirm::buildLayout()
+{
+    auto *box = new QGroupBox(Texts::registerBox(), this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(2, 2, 2, 2);
+    boxLayout->addWidget(buildToolBar());
+    boxLayout->addWidget(DBGridEh1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box);
+    // the account's tab holds its bill commands above the grid
+    if (auto *tabs = qobject_cast<QTabWidget *>(DBGridEh1->detailWidget())) {
+        const int account = tabs->indexOf(DBGridEh8);
+        tabs->removeTab(account);
+        tabs->insertTab(account, buildAccountTab(), Texts::payments());
+        tabs->setCurrentWidget(DBGridEh3); // "Контактные лица" first
+    }
+    Framework::GridDeclaration firms;
+    firms.ownCellStyle = true;
+    firms.ownTitleFont = true;
+    declareGrid(DBGridEh1, firms);
+    DBGridEh1->setCellStyleProvider([this](const Grid::CellContext &cell, Grid::CellStyle &style) {
+        firmCellStyle(DBGridEh1, cell, style);
+        applyColumnFont(DBGridEh1, cell, style);
+    });
+    DBGridEh1->setTitleFontProvider([this](int column, QFont &font) {
+        const Db::Field *field = fdsFirm->findField(DBGridEh1->columns().at(column).fieldName);
+        if (field && (field->required || field->name == QLatin1String("SHORTNAME")))
+            font.setBold(true);
+    });
+    Framework::GridDeclaration account;
+    account.ownCellStyle = true;
+    account.popupMenu = pmPays;
+    declareGrid(DBGridEh8, account);
+    DBGridEh8->setCellStyleProvider([this](const Grid::CellContext &cell, Grid::CellStyle &style) {
+        paymentCellStyle(*fdsPay, cell, style);
+    });
+}
+
+void TfrmFirm::createMenus()
+{
+    m_menu = new QMenu(Texts::firmMenu(), this);
+    m_menu->setObjectName(QStringLiteral("Firm1"));
+    Ui::setObjectTag(m_menu, firmMenuTag);
+    QMenu *bills = m_menu->addMenu(Texts::billsMenu());
+    bills->addAction(aAddBills0);
+    bills->addAction(aAddBills);
+}
+
+void TfrmFirm::connectDataSets()
+{
+    // a change posted in a tab shows in the firm's figures; telephones change none
+    for (Db::DataSet *detail : {fdsPI, fdsPay, fdsPerson, fdsFirmCheck})
+        connect(detail, &Db::DataSet::posted, this, [this, detail] { refreshFirmAfterPost(detail); });
+    fdsFirm->setBeforePost([this](Db::DataSet &) {
+        if (!confirmFirm())
+            throw Db::Error(Db::ErrorKind::Declined, QString());
+    });
+    fdsPI->setBeforePost([this](Db::DataSet &) {
+        if (!askKindAndDecision())
+            throw Db::Error(Db::ErrorKind::Check, Texts::chooseKindAndDecision());
+    });
+}
+
+// The creation steps: the business fields, the months, the reports of the menu and the year.
+// The business field is chosen before the datasets open, so the register is read once.
+void TfrmFirm::FormCreate()
+{
+    try {
+        const QString codes = database().queryValue(
+            QStringLiteral("select b.abbreviation from business_field b")).toString();
+        ComboBox1->addItems(codes.split(QLatin1Char('\n')));
+    } catch (const Db::Error &) {
+        ComboBox1->addItem(QString()); // no business field: no firm shows monthly dues
+    }
+    ComboBox1->setCurrentIndex(0);
+    fdsFirm->setParameter(QStringLiteral("BF"), ComboBox1->currentText());
+    completeCreation();
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TfrmFirm::ComboBox1Change);
+    connect(seM, &QSpinBox::valueChanged, this, &TfrmFirm::seMChange);
+    services().addReportsTo(m_menu, [this](QAction *item) { FirmReportClick(item); });
+}
+
+// The window's frame exists once the main window has put it there.
+void TfrmFirm::showEvent(QShowEvent *event)
+{
+    TnxChildForm::showEvent(event);
+    if (m_propertiesRestored)
+        return;
+    m_propertiesRestored = true;
+    restoreWindowProperties(this, windowSection);
+}
+
+void TfrmFirm::ComboBox1Change()
+{
+    Framework::runGuarded(this, [this] {
+        fdsFirm->postPending();
+        fdsFirm->close();
+        fdsFirm->setParameter(QStringLiteral("BF"), ComboBox1->currentText());
+        fdsFirm->open();
+    });
+}
+
+void TfrmFirm::seMChange()
+{
+    Framework::runGuarded(this, [this] { fdsFirm->reopen(); });
+}
+
+void TfrmFirm::refreshFirmAfterPost(Db::DataSet *detail)
+{
+    Q_UNUSED(detail);
+    if (!fdsFirm->isActive() || fdsFirm->isEmpty())
+        return;
+    // a firm row holding a change the database refuses says so here
+    Framework::runGuarded(this, [this] { fdsFirm->refreshRecord(); });
+}
+
+void TfrmFirm::aAddBillsExecute(QAction *sender)
+{
+    const int shift = Ui::objectTag(sender);
+    const QVariant firm = fdsFirm->isActive() && !fdsFirm->isEmpty()
+        ? fdsFirm->value(QStringLiteral("ID")) : QVariant(0);
+    Framework::runGuarded(this, [this, shift, firm] {
+        Db::Query call(database(), transaction());
+        call.setSql(QStringLiteral("EXECUTE PROCEDURE ADD_BILLS (?FIRM_ID, ?SHIFT)"));
+        call.setParameter(QStringLiteral("FIRM_ID"), firm.isNull() ? QVariant(0) : firm);
+        call.setParameter(QStringLiteral("SHIFT"), shift);
+        try {
+            call.execute();
+        } catch (const Db::Error &) {
+            transaction().rollbackRetaining(); // nothing of the failed call stays behind
+            throw;
+        }
+        transaction().commitRetaining();
+        fdsPay->reopen();
+        if (!fdsFirm->isEmpty())
+            fdsFirm->refreshRecord();
+    });
+}
+
+void TfrmFirm::FirmReportClick(QAction *item)
+{
+    const bool firm = fdsFirm->isActive() && !fdsFirm->isEmpty();
+    const QVariant dues = firm ? fdsFirm->value(QStringLiteral("CHVMOUNT")) : QVariant();
+    Framework::runGuarded(this, [&] {
+        services().runReportOf(
+            item,
+            {{QStringLiteral("фирма"), firm ? fdsFirm->value(QStringLiteral("ID")).toString()
+                                            : QString()},
+             {QStringLiteral("месяцев"), QString::number(seM->value())},
+             {QStringLiteral("цена"), dues.isNull() ? QString() : dues.toString()}},
+            this);
+    });
+}
+
+// Two firms with one ИНН break the payment imports: the user is told which firm has it and
+// may go on.
+bool TfrmFirm::confirmFirm()
+{
+    const int inn = fdsFirm->fieldIndex(QStringLiteral("INN"));
+    if (fdsFirm->state() != Db::DataSetState::Insert && !fdsFirm->isFieldModified(inn))
+        return true;
+    const QVariant value = fdsFirm->value(QStringLiteral("INN"));
+    if (value.isNull())
+        return true;
+    Db::Query query(database(), transaction());
+    query.setSql(QStringLiteral(
+        "select first 1 id, name from firm where inn = ? and id is distinct from ?"));
+    query.setParameters({value, fdsFirm->value(QStringLiteral("ID"))});
+    query.execute();
+    if (!query.next())
+        return true;
+    const QString text = Texts::sameInn().arg(value.toString(), query.value(1).toString(),
+                                              query.value(0).toString());
+    query.close();
+    return Framework::askConfirmation(this, text);
+}
+
+// A decision without its protocol kind or its decision would be refused by the database's
+// keys with a raw text; the user is asked for them by name first.
+bool TfrmFirm::askKindAndDecision()
+{
+    const QVariant kind = fdsPI->value(QStringLiteral("KIND"));
+    const QVariant decision = fdsPI->value(QStringLiteral("DECISION_ID"));
+    return !kind.isNull() && kind.toInt() != -1 && !decision.isNull() && decision.toInt() != -2;
+}
+
+void TfrmFirm::closeEvent(QCloseEvent *event)
+{
+    TnxChildForm::closeEvent(event);
+    if (event->isAccepted())
+        storeWindowProperties(this, windowSection);
+}
+
+} // namespace Firms

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "framework/TnxChildForm.h"
+#include "platform/ui/ChildMenuProvider.h"
+
+class QComboBox;
+class QSpinBox;
+
+namespace Firms {
+
+// "Фирмы": the member firms with their address, documents, membership, fund and dues, and
+// under the current firm its decisions, account, contact persons, telephones and inspections.
+class TfrmFirm : public Framework::TnxChildForm, public Ui::ChildMenuProvider
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmFirm(const Framework::WindowContext &context, QWidget *parent = nullptr);
+    ~TfrmFirm() override;
+
+    QMenu *childMenu() const override { return m_menu; }
+
+    Db::DataSet *fdsFirm;
+    Db::DataSet *fdsPI;
+    Db::DataSet *fdsPay;
+    Db::DataSet *fdsPerson;
+    Db::DataSet *fdsPhone;
+    Db::DataSet *fdsFirmCheck;
+    Grid::DBGrid *DBGridEh1;
+    Grid::DBGrid *DBGridEh2;
+    Grid::DBGrid *DBGridEh3;
+    Grid::DBGrid *DBGridEh4;
+    Grid::DBGrid *DBGridEh5;
+    Grid::DBGrid *DBGridEh8;
+    QSpinBox *seM;
+    QComboBox *ComboBox1;
+    QSpinBox *seYear;
+    QAction *Import1C_7;
+    QAction *Import1C_8;
+    QAction *aAddBills0;
+    QAction *aAddBills;
+    QMenu *pmPays;
+
+    // Re-reads the register for the business field chosen in ComboBox1.
+    void ComboBox1Change();
+    void seMChange();
+    // Issues the current firm's bills; the action's tag is the shift of the first month.
+    void aAddBillsExecute(QAction *sender);
+    void FirmReportClick(QAction *item);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createActions();
+    void buildLayout();
+    QWidget *buildToolBar();
+    QWidget *buildAccountTab();
+    void createMenus();
+    void connectDataSets();
+    void FormCreate();
+    void refreshFirmAfterPost(Db::DataSet *detail);
+    bool confirmFirm();
+    bool askKindAndDecision();
+
+    QMenu *m_menu = nullptr;
+    bool m_propertiesRestored = false;
+};
+
+} // namespace Firms
