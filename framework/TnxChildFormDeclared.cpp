@@ -10,6 +10,8 @@
 #include "platform/grid/DBGrid.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QFontMetrics>
 #include <QLoggingCategory>
 #include <QTabWidget>
@@ -120,6 +122,10 @@ void TnxChildForm::declareGrid(const GridSpec &spec)
         }
     }
     built->setColumns(columns);
+    // a grid with totals shows its footer line
+    built->setFooterVisible(std::any_of(columns.cbegin(), columns.cend(), [](const Grid::Column &c) {
+        return c.footer != Grid::FooterKind::None;
+    }));
     m_columnFonts.insert(built, fonts);
     built->setFitToWidth(spec.isFitToWidth());
     if (spec.isReadOnly())

@@ -1,0 +1,478 @@
+#include "../framework/RegisterTestBase.h"
+
+#include "firms/FirmRules.h"
+#include "firms/TfrmFirm.h"
+
+#include "framework/MessageBoxes.h"
+#include "framework/WindowDeclaration.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Decimal.h"
+#include "platform/grid/DBGrid.h"
+#include "platform/grid/DataSetModel.h"
+#include "platform/grid/FooterTotals.h"
+
+#include "ModalDriver.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace Firms;
+
+namespace {
+
+const QColor navy(0, 0, 128);
+const QColor grey(128, 128, 128);
+const QColor red(255, 0, 0);
+const QColor green(0, 128, 0);
+
+QString isoDate(const QDate &date)
+{
+    return date.toString(Qt::ISODate);
+}
+
+} // namespace
+
+// The firm register on a small database: members, a departed firm and a firm outside the
+// association, with their decisions, account and contacts.
+class tst_FirmRegister : public RegisterTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void insuranceDays_data();
+    void insuranceDays();
+    void undistributedFund_data();
+    void undistributedFund();
+    void opensWithMembersOnly();
+    void colours_data();
+    void colours();
+    void head();
+    void requiredFieldsKeepTheRow();
+    void secondFirmWithOneInn();
+    void decisionAsksForKindAndDecision();
+    void paymentRefreshesTheFirm();
+    void phoneLeavesTheFirm();
+    void bills();
+    void billsRefusedForADepartedFirm();
+    void billsWithoutFirms();
+    void reportVariables();
+
+private:
+    std::unique_ptr<TfrmFirm> window();
+    bool locateFirm(TfrmFirm &window, int id);
+    QColor foreground(TfrmFirm &window, int id, const char *field);
+
+    Framework::WindowContext m_context;
+    QList<Framework::ReportVariable> m_reported;
+};
+
+void tst_FirmRegister::initTestCase()
+{
+    const QString yearAgo = isoDate(QDate::currentDate().addYears(-1));
+    const QByteArray admission =
+        "insert into p_i (id, date_, business, kind, firm_id, decision_id, rn, vv, odo, "
+        "insure_date, insure_sum) values (1, '2020-01-10', 'С', 1, %1, 1, %2, 100, 200, '"
+        + yearAgo.toLatin1() + "', 1000)";
+    const QString failure = prepare({
+        "insert into decision (id, name, effect) values (1, 'Прием', 1)",
+        "insert into decision (id, name, effect) values (2, 'Исключение', 2)",
+        "insert into pkind (id, name) values (1, 'Совет')",
+        "insert into post (id, name) values (1, 'Генеральный директор')",
+        "insert into post (id, name) values (2, 'Главный бухгалтер')",
+        "insert into subject (id, name) values (77, 'Москва')",
+        "insert into insurer (rn, name) values ('01', 'Страховщик')",
+        "insert into chv (vv, odo, virda, amount) values (100, 200, 'С', 5000)",
+        "insert into protocol (id, date_, business, kind) values (1, '2020-01-10', 'С', 1)",
+        "insert into protocol (id, date_, business, kind) values (2, '2021-02-01', 'С', 1)",
+        "insert into firm (id, opf, name, shortname, inn, ogrn, oldcf) values "
+            "(1, 'ООО', 'Альфа', 'Альфа', 7700000001, 1027700000001, 1000000)",
+        "insert into firm (id, opf, name, shortname, inn, ogrn) values "
+            "(2, 'ООО', 'Бета', 'Бета', 7700000002, 1027700000002)",
+        "insert into firm (id, opf, name, shortname, inn, ogrn) values "
+            "(3, 'ООО', 'Гамма', 'Гамма', 7700000003, 1027700000003)",
+        "insert into firm (id, opf, name, shortname, inn, ogrn) values "
+            "(4, 'ООО', 'Дельта', 'Дельта', 7700000004, 1027700000004)",
+        QByteArray(admission).replace("%1", "1").replace("%2", "1").constData(),
+        QByteArray(admission).replace("%1", "2").replace("%2", "2").constData(),
+        QByteArray(admission).replace("%1", "4").replace("%2", "4").constData(),
+        "insert into p_i (id, date_, business, kind, firm_id, decision_id) values "
+            "(2, '2021-02-01', 'С', 1, 2, 2)",
+        // the head has no patronymic; a contact without a post comes after those with one
+        "insert into person (id, f, i, o, post_id, firm_id) values (11, 'Петров', 'Петр', "
+            "null, null, 1)",
+        "insert into person (id, f, i, o, post_id, firm_id) values (12, 'Иванов', 'Иван', "
+            "null, 2, 1)",
+        "insert into pay (id, firm_id, paydate, kind, cost) values (1, 1, '2020-02-01', "
+            "'членские', -5000)",
+        "set generator GEN_FIRM_ID to 100",
+        "set generator GEN_PAY_ID to 100"});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    m_context = {m_database.get(), m_transaction.get(), {}};
+    m_context.services.runReport = [this](QAction *, const QList<Framework::ReportVariable> &
+                                                          variables, QWidget *) {
+        m_reported = variables;
+    };
+    Framework::setDeclarationProblemsFatal(true);
+}
+
+std::unique_ptr<TfrmFirm> tst_FirmRegister::window()
+{
+    auto built = std::make_unique<TfrmFirm>(m_context);
+    built->setAttribute(Qt::WA_DeleteOnClose, false);
+    return built;
+}
+
+bool tst_FirmRegister::locateFirm(TfrmFirm &window, int id)
+{
+    return window.fdsFirm->locate({QStringLiteral("ID")}, {id});
+}
+
+QColor tst_FirmRegister::foreground(TfrmFirm &window, int id, const char *field)
+{
+    if (!locateFirm(window, id))
+        return QColor();
+    const Grid::DataSetModel *model = window.DBGridEh1->model();
+    for (int column = 0; column < window.DBGridEh1->columnCount(); ++column) {
+        if (window.DBGridEh1->columns().at(column).fieldName.compare(
+                QString::fromLatin1(field), Qt::CaseInsensitive) == 0)
+            return model->data(model->index(window.fdsFirm->currentRow(), column),
+                               Qt::ForegroundRole).value<QColor>();
+    }
+    return QColor();
+}
+
+void tst_FirmRegister::insuranceDays_data()
+{
+    QTest::addColumn<QDate>("insured");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QVariant>("days");
+
+    QTest::newRow("the last day") << QDate(2023, 5, 10) << QDate(2024, 5, 10) << QVariant(0);
+    QTest::newRow("a day late") << QDate(2023, 5, 10) << QDate(2024, 5, 11) << QVariant(-1);
+    QTest::newRow("a month left") << QDate(2024, 1, 31) << QDate(2024, 12, 31) << QVariant(31);
+    QTest::newRow("29 February") << QDate(2024, 2, 29) << QDate(2025, 2, 28) << QVariant(0);
+    QTest::newRow("no date") << QDate() << QDate(2024, 5, 10) << QVariant();
+}
+
+void tst_FirmRegister::insuranceDays()
+{
+    QFETCH(QDate, insured);
+    QFETCH(QDate, today);
+    QFETCH(QVariant, days);
+    QCOMPARE(insureDays(insured.isValid() ? QVariant(insured) : QVariant(), today), days);
+}
+
+void tst_FirmRegister::undistributedFund_data()
+{
+    QTest::addColumn<QVariantList>("amounts"); // OLDCF, VV, ODO, VV_NR, ODO_NR
+    QTest::addColumn<QVariant>("delta");
+
+    QTest::newRow("left over") << QVariantList{1000000, 300000, 200000, QVariant(), QVariant()}
+                               << QVariant(qint64(500000));
+    QTest::newRow("overspent") << QVariantList{1000000, 1200000, 0, QVariant(), QVariant()}
+                               << QVariant(qint64(-200000));
+    QTest::newRow("not distributed counted") << QVariantList{100, 10, 20, 30, 40}
+                                             << QVariant(qint64(0));
+    QTest::newRow("no old fund") << QVariantList{QVariant(), 10, 20, 0, 0} << QVariant();
+    QTest::newRow("old fund 0") << QVariantList{0, 10, 20, 0, 0} << QVariant();
+    QTest::newRow("old fund negative") << QVariantList{-5, 10, 20, 0, 0} << QVariant();
+}
+
+void tst_FirmRegister::undistributedFund()
+{
+    QFETCH(QVariantList, amounts);
+    QFETCH(QVariant, delta);
+    QCOMPARE(cfDelta(amounts[0], amounts[1], amounts[2], amounts[3], amounts[4]), delta);
+}
+
+// The register opens on the active members; switching both conditions off lists every
+// firm, and the count under the names follows.
+void tst_FirmRegister::opensWithMembersOnly()
+{
+    auto firms = window();
+    QVERIFY(firms->declarationProblems().isEmpty());
+    firms->show(); // the totals come while the footer shows
+    Db::DataSet *data = firms->fdsFirm;
+    data->fetchAll();
+    QCOMPARE(data->rowCount(), 2); // Альфа, Дельта
+    QCOMPARE(firms->ComboBox1->currentText(), QStringLiteral("С"));
+    QCOMPARE(firms->seM->value(), QDate::currentDate().month());
+    QCOMPARE(firms->seYear->value(), QDate::currentDate().year());
+    QCOMPARE(firms->seYear->minimum(), 2000);
+    QVERIFY(!firms->ComboBox1->isVisibleTo(firms.get()));
+    QVERIFY(locateFirm(*firms, 1));
+    QCOMPARE(data->value(QStringLiteral("CHVMOUNT")).toInt(), 5000);
+    QCOMPARE(data->value(QStringLiteral("MemberCalc")).toLongLong(),
+             5000LL * QDate::currentDate().month());
+    firms->seM->setValue(2);
+    QVERIFY(locateFirm(*firms, 1));
+    QCOMPARE(data->value(QStringLiteral("MemberCalc")).toLongLong(), 10000LL);
+
+    const auto count = [&]() -> QString {
+        if (!QTest::qWaitFor([&] { return firms->DBGridEh1->footerTotals()->isComplete(); }))
+            return QStringLiteral("incomplete");
+        return firms->DBGridEh1->footerText(1);
+    };
+    QCOMPARE(count(), QStringLiteral("2"));
+    data->setConditionEnabled(QStringLiteral("Члены ВИРДА"), false);
+    data->setConditionEnabled(QStringLiteral("Действующие"), false);
+    data->applyConditions();
+    data->fetchAll();
+    QCOMPARE(data->rowCount(), 4);
+    QCOMPARE(count(), QStringLiteral("4"));
+    // the tabs: contacts first
+    auto *tabs = qobject_cast<QTabWidget *>(firms->DBGridEh1->detailWidget());
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 5);
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Контактные лица"));
+}
+
+void tst_FirmRegister::colours_data()
+{
+    QTest::addColumn<int>("firm");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QColor>("colour");
+
+    // a departed firm is grey but for the balance and the insurance days
+    QTest::newRow("departed name") << 2 << "NAME" << grey;
+    QTest::newRow("departed balance") << 2 << "BALANS_CHV" << green;
+    QTest::newRow("departed insurance") << 2 << "InsureDays" << green;
+    QTest::newRow("read-only is navy") << 1 << "STATE" << navy;
+    QTest::newRow("editable keeps its colour") << 1 << "NAME" << QColor();
+    QTest::newRow("balance owed") << 1 << "BALANS_CHV" << red;
+    QTest::newRow("fund left over") << 1 << "CFdelta" << green;
+    QTest::newRow("no old fund") << 4 << "CFdelta" << navy;
+}
+
+void tst_FirmRegister::colours()
+{
+    QFETCH(int, firm);
+    QFETCH(QString, field);
+    QFETCH(QColor, colour);
+    auto firms = window();
+    firms->fdsFirm->setConditionEnabled(QStringLiteral("Действующие"), false);
+    firms->fdsFirm->applyConditions();
+    QCOMPARE(foreground(*firms, firm, field.toLatin1().constData()), colour);
+}
+
+void tst_FirmRegister::head()
+{
+    auto firms = window();
+    QVERIFY(locateFirm(*firms, 1));
+    // the head without patronymic, and the contact with a post ahead of the one without
+    QCOMPARE(firms->fdsFirm->value(QStringLiteral("BOSS")), QVariant(QStringLiteral("Иванов Иван")));
+    QVERIFY(locateFirm(*firms, 4));
+    QVERIFY(firms->fdsFirm->value(QStringLiteral("BOSS")).isNull());
+}
+
+// A firm without its required fields is refused before anything is written; what was typed
+// stays.
+void tst_FirmRegister::requiredFieldsKeepTheRow()
+{
+    auto firms = window();
+    Db::DataSet *data = firms->fdsFirm;
+    data->insert();
+    QVERIFY(data->value(QStringLiteral("ID")).toInt() > 0); // the generator at the start
+    QCOMPARE(data->value(QStringLiteral("OPF")), QVariant(QStringLiteral("ООО")));
+    QCOMPARE(data->value(QStringLiteral("CHECKED")), QVariant(true));
+    data->setValue(QStringLiteral("NAME"), QStringLiteral("Новая"));
+    try {
+        data->post();
+        QFAIL("posted without ИНН");
+    } catch (const Db::Error &error) {
+        QVERIFY2(error.userText().contains(QStringLiteral("ИНН")), qPrintable(error.userText()));
+    }
+    QCOMPARE(data->state(), Db::DataSetState::Insert);
+    QCOMPARE(data->value(QStringLiteral("NAME")), QVariant(QStringLiteral("Новая")));
+    data->cancel();
+}
+
+// A second firm with an ИНН already taken names the first; the user may go on or not.
+void tst_FirmRegister::secondFirmWithOneInn()
+{
+    auto firms = window();
+    Db::DataSet *data = firms->fdsFirm;
+    for (const bool goOn : {false, true}) {
+        data->insert();
+        data->setValue(QStringLiteral("NAME"), QStringLiteral("Двойник"));
+        data->setValue(QStringLiteral("INN"), 7700000001LL);
+        data->setValue(QStringLiteral("OGRN"), 1027700000099LL);
+        QString asked;
+        whenModal<QMessageBox>(this, [&](QMessageBox *box) {
+            asked = box->text();
+            box->button(goOn ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        const bool posted = Framework::runGuarded(firms.get(), [data] { data->post(); });
+        QVERIFY2(asked.contains(QStringLiteral("«Альфа»")), qPrintable(asked));
+        QCOMPARE(posted, goOn);
+        QCOMPARE(data->state(),
+                 goOn ? Db::DataSetState::Browse : Db::DataSetState::Insert);
+        if (!goOn)
+            data->cancel();
+    }
+    QCOMPARE(m_database->queryValue(QStringLiteral(
+                 "select count(*) from firm where inn = 7700000001")).toInt(), 2);
+    m_database->queryValue(QStringLiteral("delete from firm where name = 'Двойник'"));
+}
+
+void tst_FirmRegister::decisionAsksForKindAndDecision()
+{
+    auto firms = window();
+    QVERIFY(locateFirm(*firms, 4));
+    Db::DataSet *decisions = firms->fdsPI;
+    decisions->insert();
+    QCOMPARE(decisions->value(QStringLiteral("FIRM_ID")).toInt(), 4);
+    QCOMPARE(decisions->value(QStringLiteral("KIND")).toInt(), -1);
+    decisions->setValue(QStringLiteral("ID"), 2);
+    decisions->setValue(QStringLiteral("DATE_"), QDate(2021, 2, 1));
+    try {
+        decisions->post();
+        QFAIL("posted without a kind");
+    } catch (const Db::Error &error) {
+        QCOMPARE(error.userText(), QStringLiteral("Выберите вид протокола и решение"));
+    }
+    QCOMPARE(decisions->state(), Db::DataSetState::Insert);
+    decisions->setValue(QStringLiteral("PKindName"), QStringLiteral("Совет"));
+    decisions->setValue(QStringLiteral("DecName"), QStringLiteral("Исключение"));
+    decisions->post();
+    // the firm row follows its decisions: now departed
+    QCOMPARE(firms->fdsFirm->value(QStringLiteral("STATE")),
+             QVariant(QStringLiteral("выбывший")));
+    m_database->queryValue(QStringLiteral("delete from p_i where firm_id = 4 and id = 2"));
+}
+
+// A payment posted in the account shows at once in the firm's paid and balance columns and
+// in their totals.
+void tst_FirmRegister::paymentRefreshesTheFirm()
+{
+    auto firms = window();
+    QVERIFY(locateFirm(*firms, 1));
+    const Db::Decimal paidBefore =
+        firms->fdsFirm->value(QStringLiteral("PAID_CHV")).value<Db::Decimal>();
+    Db::DataSet *account = firms->fdsPay;
+    account->insert();
+    QCOMPARE(account->value(QStringLiteral("KIND")), QVariant(QStringLiteral("членские")));
+    QCOMPARE(account->value(QStringLiteral("PAYDATE")).toDate(), QDate::currentDate());
+    account->setValue(QStringLiteral("COST"), QStringLiteral("1500"));
+    account->post();
+    QVERIFY(account->value(QStringLiteral("ID")).toInt() > 0);
+    QCOMPARE(firms->fdsFirm->value(QStringLiteral("ID")).toInt(), 1);
+    const Db::Decimal paid = firms->fdsFirm->value(QStringLiteral("PAID_CHV")).value<Db::Decimal>();
+    QCOMPARE(paid.units() - paidBefore.units(), 150000);
+    QCOMPARE(firms->fdsFirm->value(QStringLiteral("BALANS_CHV")).value<Db::Decimal>().toString(),
+             QStringLiteral("-3500.00"));
+    m_database->queryValue(QStringLiteral("delete from pay where cost = 1500"));
+}
+
+void tst_FirmRegister::phoneLeavesTheFirm()
+{
+    auto firms = window();
+    QVERIFY(locateFirm(*firms, 1));
+    int refreshed = 0;
+    connect(firms->fdsFirm, &Db::DataSet::rowDataChanged, firms.get(), [&] { ++refreshed; });
+    firms->fdsPhone->insert();
+    firms->fdsPhone->setValue(QStringLiteral("NUMER"), QStringLiteral("+7 495 000-00-00"));
+    firms->fdsPhone->post();
+    QCOMPARE(refreshed, 0);
+    firms->fdsPerson->insert();
+    firms->fdsPerson->setValue(QStringLiteral("F"), QStringLiteral("Сидоров"));
+    firms->fdsPerson->post();
+    QVERIFY(refreshed > 0);
+    QVERIFY(firms->fdsPerson->value(QStringLiteral("ID")).toInt() > 0);
+    m_database->queryValue(QStringLiteral("delete from phone"));
+    m_database->queryValue(QStringLiteral("delete from person where f = 'Сидоров'"));
+}
+
+// Bills from this month: the account with "На сегодня" shows those due by today, without it
+// all of them; the firm's billed column follows; a second call bills nothing twice.
+void tst_FirmRegister::bills()
+{
+    auto firms = window();
+    QVERIFY(locateFirm(*firms, 4));
+    const int months = 13 - QDate::currentDate().month();
+    const auto stored = [this] {
+        return m_database->queryValue(QStringLiteral(
+            "select count(*) from pay where firm_id = 4")).toInt();
+    };
+    firms->aAddBills0->trigger();
+    QCOMPARE(stored(), months);
+    Db::DataSet *account = firms->fdsPay;
+    account->fetchAll();
+    QCOMPARE(account->rowCount(), 1); // the first of this month
+    QCOMPARE(firms->fdsFirm->value(QStringLiteral("ID")).toInt(), 4);
+    QCOMPARE(firms->fdsFirm->value(QStringLiteral("BILL_CHV")).value<Db::Decimal>().toString(),
+             QStringLiteral("5000.00"));
+    account->setConditionEnabled(QStringLiteral("На сегодня"), false);
+    account->applyConditions();
+    account->fetchAll();
+    QCOMPARE(account->rowCount(), months);
+    firms->aAddBills->trigger();
+    QCOMPARE(stored(), months);
+    m_database->queryValue(QStringLiteral("delete from pay where firm_id = 4"));
+}
+
+void tst_FirmRegister::billsRefusedForADepartedFirm()
+{
+    auto firms = window();
+    firms->fdsFirm->setConditionEnabled(QStringLiteral("Действующие"), false);
+    firms->fdsFirm->applyConditions();
+    QVERIFY(locateFirm(*firms, 2));
+    QString shown;
+    whenModal<QMessageBox>(this, [&](QMessageBox *box) {
+        shown = box->text();
+        box->accept();
+    });
+    firms->aAddBills0->trigger();
+    QVERIFY2(shown.contains(QStringLiteral("Фирма выбыла из ВИРДА")), qPrintable(shown));
+    QCOMPARE(m_database->queryValue(QStringLiteral(
+                 "select count(*) from pay where firm_id = 2")).toInt(), 0);
+}
+
+void tst_FirmRegister::billsWithoutFirms()
+{
+    auto firms = window();
+    firms->fdsFirm->addCondition(QStringLiteral("никого"), QStringLiteral("1=0"), true);
+    firms->fdsFirm->applyConditions();
+    QVERIFY(firms->fdsFirm->isEmpty());
+    QVERIFY(firms->fdsPay->isActive());
+    QString shown;
+    whenModal<QMessageBox>(this, [&](QMessageBox *box) {
+        shown = box->text();
+        box->accept();
+    });
+    firms->aAddBills0->trigger(); // firm 0: the procedure says it has no dues
+    QVERIFY2(shown.contains(QStringLiteral("нет членских взносов")), qPrintable(shown));
+}
+
+// A report of the menu "Фирма" gets the firm, the months and the dues as texts; a firm
+// without dues gives empty dues.
+void tst_FirmRegister::reportVariables()
+{
+    auto firms = window();
+    firms->fdsFirm->setConditionEnabled(QStringLiteral("Члены ВИРДА"), false);
+    firms->fdsFirm->setConditionEnabled(QStringLiteral("Действующие"), false);
+    firms->fdsFirm->applyConditions();
+    QAction item;
+    QVERIFY(locateFirm(*firms, 3));
+    firms->seM->setValue(4);
+    QVERIFY(locateFirm(*firms, 3));
+    firms->FirmReportClick(&item);
+    QCOMPARE(m_reported.size(), 3);
+    QCOMPARE(m_reported[0].name, QStringLiteral("фирма"));
+    QCOMPARE(m_reported[0].value, QVariant(QStringLiteral("3")));
+    QCOMPARE(m_reported[1].value, QVariant(QStringLiteral("4")));
+    QCOMPARE(m_reported[2].name, QStringLiteral("цена"));
+    QCOMPARE(m_reported[2].value, QVariant(QString()));
+    QVERIFY(locateFirm(*firms, 1));
+    firms->FirmReportClick(&item);
+    QCOMPARE(m_reported[2].value, QVariant(QStringLiteral("5000")));
+}
+
+QTEST_MAIN(tst_FirmRegister)
+#include "tst_firmregister.moc"
