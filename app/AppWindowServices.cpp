@@ -27,19 +27,10 @@ QStatusBar *mainStatusLine()
     return nullptr;
 }
 
+// The windows hand keys and counts as int or qint64.
 bool isWholeNumber(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
+    return value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong;
 }
 
 } // namespace
