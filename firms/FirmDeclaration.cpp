@@ -287,12 +287,12 @@ DataSetSpec persons()
         .changedColumnsOnly()
         .insert(QStringLiteral(
             "INSERT INTO PERSON (ID, F, I, O, PHONE, CELLPHONE, POST_ID, COMMENT, FIRM_ID, "
-            "NRS_ID) VALUES (:ID, :F, :I, :O, :PHONE, :CELLPHONE, :POST_ID, :COMMENT, :FIRM_ID, "
-            ":NRS_ID)"))
+            "NRS_ID, LASTNOK) VALUES (:ID, :F, :I, :O, :PHONE, :CELLPHONE, :POST_ID, :COMMENT, "
+            ":FIRM_ID, :NRS_ID, :LASTNOK)"))
         .update(QStringLiteral(
             "UPDATE PERSON SET F = :F, I = :I, O = :O, PHONE = :PHONE, CELLPHONE = :CELLPHONE, "
-            "POST_ID = :POST_ID, COMMENT = :COMMENT, FIRM_ID = :FIRM_ID, NRS_ID = :NRS_ID "
-            "WHERE ID = :OLD_ID"))
+            "POST_ID = :POST_ID, COMMENT = :COMMENT, FIRM_ID = :FIRM_ID, NRS_ID = :NRS_ID, "
+            "LASTNOK = :LASTNOK WHERE ID = :OLD_ID"))
         .remove(QStringLiteral("DELETE FROM PERSON WHERE ID = :OLD_ID"))
         .master("fdsFirm")
         .fields({FieldSpec("PostName").title(QStringLiteral("Должность"))
@@ -306,6 +306,11 @@ DataSetSpec persons()
                  text("COMMENT", QStringLiteral("Примечание")),
                  FieldSpec("NRS_ID"),
                  FieldSpec("RETRAINING"),
+                 // the next assessment follows from the last one the staff enter
+                 FieldSpec("LASTNOK").title(QStringLiteral("Дата НОК|последняя"))
+                     .displayFormat(dateFormat),
+                 FieldSpec("NEXTNOK").title(QStringLiteral("Дата НОК|следующая")).readOnly()
+                     .displayFormat(dateFormat),
                  FieldSpec("POST_ID").hidden(),
                  FieldSpec("FIRM_ID").hidden()});
 }

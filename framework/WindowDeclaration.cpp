@@ -107,6 +107,12 @@ FieldSpec &FieldSpec::hidden()
     return *this;
 }
 
+FieldSpec &FieldSpec::invisible()
+{
+    m_field.visible = false;
+    return *this;
+}
+
 FieldSpec &FieldSpec::noColumn()
 {
     m_hasColumn = false;

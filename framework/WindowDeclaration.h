@@ -58,6 +58,8 @@ public:
     FieldSpec &calculated(std::function<QVariant(const Db::DataSet &, int row)> calculate);
     // Neither in the grids nor in the record dialog.
     FieldSpec &hidden();
+    // Not in the record dialog, still in the grids.
+    FieldSpec &invisible();
     // Not in the grids, still in the record dialog.
     FieldSpec &noColumn();
 

@@ -1,6 +1,7 @@
 #include "RegisterWindows.h"
 
 #include "TfrmDicEditor.h"
+#include "TfrmPerson.h"
 #include "TfrmProtocol.h"
 
 #include "framework/RegisterTags.h"
@@ -11,6 +12,7 @@ void registerWindows(const Framework::WindowRegistrar &registrar,
                      const Framework::WindowContext &context)
 {
     registrar(Framework::tagProtocol, [context] { return new TfrmProtocol(context); });
+    registrar(Framework::tagPerson, [context] { return new TfrmPerson(context); });
     registrar(Framework::tagDic, [context] { return new TfrmDicEditor(context); });
 }
 

@@ -5,6 +5,7 @@
 #include "framework/WindowDeclaration.h"
 #include "registers/RegisterWindows.h"
 #include "registers/TfrmDicEditor.h"
+#include "registers/TfrmPerson.h"
 #include "registers/TfrmProtocol.h"
 
 #include "platform/db/Database.h"
@@ -34,6 +35,10 @@ private slots:
     void protocolsAndDecisions();
     void closingWithADecisionPanelOpen_data();
     void closingWithADecisionPanelOpen();
+    void personsConditions();
+    void personColours_data();
+    void personColours();
+    void newPersonOfANamesakeFirm();
     void dictionaryList();
     void dictionarySearch();
     void twoColumnKey();
@@ -68,7 +73,27 @@ void tst_Registers::initTestCase()
         "create view V_BROKEN (ID, NAME) as select 1 / 0, 'x' from rdb$database",
         "comment on view V_BROKEN is 'Ясли (словарь)'",
         "insert into firm (id, opf, name, shortname, inn, ogrn, city, subjectid) values "
-            "(4, 'ООО', 'Ёлка', 'Ёлка', '7700000004', '1027700000004', 'Москва', 77)"});
+            "(4, 'ООО', 'Ёлка', 'Ёлка', '7700000004', '1027700000004', 'Москва', 77)",
+        // persons: two namesake firms, one a member, one departed
+        "insert into decision (id, name, effect) values (2, 'Исключение', 2)",
+        "insert into post (id, name) values (1, 'Инженер')",
+        "insert into firm (id, opf, name, shortname, inn, ogrn) values "
+            "(5, 'ООО', 'Стройка', 'Стройка-1', 7700000005, 1027700000005)",
+        "insert into firm (id, opf, name, shortname, inn, ogrn) values "
+            "(6, 'ООО', 'Стройка', 'Стройка-2', 7700000006, 1027700000006)",
+        "insert into p_i (id, date_, business, kind, firm_id, decision_id, rn) values "
+            "(1, '2020-01-10', 'С', 1, 5, 1, 5)",
+        "insert into p_i (id, date_, business, kind, firm_id, decision_id, rn) values "
+            "(1, '2020-01-10', 'С', 1, 6, 1, 6)",
+        "insert into p_i (id, date_, business, kind, firm_id, decision_id) values "
+            "(7, '2023-03-01', 'С', 2, 6, 2)",
+        "insert into person (id, f, i, nrs_id, firm_id, post_id, lastnok) values "
+            "(1, 'Агеев', 'А', 'С-1', 5, 1, dateadd(-5 year to current_date))",
+        "insert into person (id, f, i, nrs_id, firm_id, lastnok) values "
+            "(2, 'Борисов', 'Б', 'С-2', 5, dateadd(-1 day to dateadd(-5 year to current_date)))",
+        "insert into person (id, f, i, nrs_id, firm_id) values (3, 'Власов', 'В', null, 5)",
+        "insert into person (id, f, i, nrs_id, firm_id) values (4, 'Глебов', 'Г', 'С-4', 6)",
+        "set generator GEN_PERSON_ID to 100"});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
@@ -188,6 +213,94 @@ void tst_Registers::closingWithADecisionPanelOpen()
 bool tst_Registers::choose(TfrmDicEditor &editor, const QString &table)
 {
     return editor.fdsDicList->locate({QStringLiteral("NAME")}, {table});
+}
+
+// The persons of active members registered as specialists at opening; "Просроченные" keeps
+// the overdue and unknown assessments.
+void tst_Registers::personsConditions()
+{
+    TfrmPerson window(Framework::WindowContext{m_database.get(), m_transaction.get(), {}});
+    QVERIFY(window.declarationProblems().isEmpty());
+    Db::DataSet *persons = window.fdsPerson;
+    const auto surnames = [persons] {
+        persons->fetchAll();
+        QStringList names;
+        for (int row = 0; row < persons->rowCount(); ++row)
+            names.append(persons->value(row, persons->fieldIndex(QStringLiteral("F"))).toString());
+        return names;
+    };
+    QCOMPARE(surnames(), QStringList({"Агеев", "Борисов"}));
+    persons->setConditionEnabled(QStringLiteral("Просроченные"), true);
+    persons->applyConditions();
+    QCOMPARE(surnames(), QStringList({"Борисов"}));
+    persons->setConditionEnabled(QStringLiteral("Просроченные"), false);
+    persons->setConditionEnabled(QStringLiteral("Только действющих членов"), false);
+    persons->setConditionEnabled(QStringLiteral("В реестве специалистов"), false);
+    persons->applyConditions();
+    QCOMPARE(surnames(), QStringList({"Агеев", "Борисов", "Власов", "Глебов"}));
+    // the key is the database's
+    QVERIFY(!persons->isFieldEditable(0, persons->fieldIndex(QStringLiteral("ID"))));
+    QCOMPARE(titles(window.DBGridEh1).mid(0, 2), QStringList({"ID", "Фамилия"}));
+}
+
+void tst_Registers::personColours_data()
+{
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QColor>("colour");
+
+    const QColor red(255, 0, 0);
+    QTest::newRow("assessment due today") << "Агеев" << "NEXTNOK" << QColor();
+    QTest::newRow("assessment due yesterday") << "Борисов" << "NEXTNOK" << red;
+    QTest::newRow("assessment unknown") << "Власов" << "NEXTNOK" << red;
+    QTest::newRow("departed firm") << "Глебов" << "F" << QColor(128, 128, 128);
+    QTest::newRow("departed firm, unknown assessment") << "Глебов" << "NEXTNOK" << red;
+    QTest::newRow("active firm") << "Власов" << "F" << QColor();
+}
+
+void tst_Registers::personColours()
+{
+    QFETCH(QString, surname);
+    QFETCH(QString, field);
+    QFETCH(QColor, colour);
+    TfrmPerson window(Framework::WindowContext{m_database.get(), m_transaction.get(), {}});
+    Db::DataSet *persons = window.fdsPerson;
+    for (Db::Condition condition : persons->conditions())
+        persons->setConditionEnabled(condition.name, false);
+    persons->applyConditions();
+    QVERIFY(persons->locate({QStringLiteral("F")}, {surname}));
+    const Grid::DataSetModel *model = window.DBGridEh1->model();
+    int column = 0;
+    while (window.DBGridEh1->columns().at(column).fieldName != field)
+        ++column;
+    QCOMPARE(model->data(model->index(persons->currentRow(), column), Qt::ForegroundRole)
+                 .value<QColor>(),
+             colour);
+}
+
+// Two firms share a name: the firm chosen by its row is the one stored, and the new person
+// stays in the list after its post.
+void tst_Registers::newPersonOfANamesakeFirm()
+{
+    TfrmPerson window(Framework::WindowContext{m_database.get(), m_transaction.get(), {}});
+    Db::DataSet *persons = window.fdsPerson;
+    Db::DataSet *firms = window.fdsFirm;
+    QVERIFY(firms->locate({QStringLiteral("ID")}, {6}));
+    const int firmRow = firms->currentRow();
+    persons->insert();
+    persons->setValue(QStringLiteral("F"), QStringLiteral("Дмитриев"));
+    persons->setLookupRow(persons->fieldIndex(QStringLiteral("FirmName")), firmRow);
+    try {
+        persons->post();
+    } catch (const Db::Error &error) {
+        QFAIL(qPrintable(error.userText()));
+    }
+    QVERIFY(persons->value(QStringLiteral("ID")).toInt() > 100);
+    QCOMPARE(persons->value(QStringLiteral("F")), QVariant(QStringLiteral("Дмитриев")));
+    QCOMPARE(persons->value(QStringLiteral("STATE")), QVariant(QStringLiteral("выбывший")));
+    QCOMPARE(m_database->queryValue(QStringLiteral(
+                 "select firm_id from person where f = 'Дмитриев'")), QVariant(6));
+    m_database->queryValue(QStringLiteral("delete from person where f = 'Дмитриев'"));
 }
 
 void tst_Registers::dictionaryList()
