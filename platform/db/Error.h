@@ -41,6 +41,7 @@ public:
     const QString &objectName() const { return m_objectName; }
     void setObjectName(const QString &name) { m_objectName = name; }
 
+    // The user's text in UTF-8: what the program's error guard shows.
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
