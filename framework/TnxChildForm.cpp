@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/grid/DBGrid.h"
+#include "platform/ui/SoftAssert.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,11 +95,9 @@ bool TnxChildForm::postPendingChanges(QStringList *refusals)
             continue;
         try {
             dataSet->postPending();
-        } catch (const std::exception &error) {
+        } catch (const std::exception &) {
             posted = false;
-            const auto *dbError = dynamic_cast<const Db::Error *>(&error);
-            const QString text = dbError ? dbError->userText()
-                                         : QString::fromLocal8Bit(error.what());
+            const QString text = Ui::currentErrorText();
             if (refusals)
                 refusals->append(text);
             else
@@ -143,8 +142,10 @@ void TnxChildForm::prepareDataSet(Db::DataSet *dataSet)
     }
     try {
         dataSet->open();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // a register that cannot be read opens empty, without a message
+        qCWarning(virdaLog, "%s: %s not opened: %s", qPrintable(objectName()),
+                  qPrintable(dataSet->objectName()), error.what());
     }
 }
 
