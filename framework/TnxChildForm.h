@@ -124,6 +124,7 @@ private:
     QList<QPair<QPointer<Grid::DBGrid>, GridDeclaration>> m_declarations;
     bool m_maximised = false;
     Ui::ActionRegistry m_actions;
+    QList<QPointer<Grid::DBGrid>> m_preparedGrids;
 };
 
 } // namespace Framework
