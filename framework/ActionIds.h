@@ -19,6 +19,9 @@ inline constexpr char aExit[] = "aExit";
 inline constexpr char aReportEditor[] = "aReportEditor";
 inline constexpr char aBackup[] = "aBackup";
 
+// The log window.
+inline constexpr char aClearAll[] = "aClearAll";
+
 // Every register window (TnxChildForm).
 inline constexpr char DatasetInsert1[] = "DatasetInsert1";
 inline constexpr char DatasetPost1[] = "DatasetPost1"; // the window's own post of its popup grid
