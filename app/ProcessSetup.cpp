@@ -3,6 +3,7 @@
 #include "platform/ui/ColumnColors.h"
 
 #include "platform/db/DisplayFormat.h"
+#include "platform/ui/ErrorGuard.h"
 #include "platform/ui/SettingsStore.h"
 
 #include <QDateTime>
@@ -22,6 +23,7 @@ QString g_title;
 void setApplicationTitle(const QString &title)
 {
     g_title = title;
+    Ui::setMessageCaption(title);
 }
 
 QString applicationTitle()

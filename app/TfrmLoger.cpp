@@ -2,6 +2,8 @@
 
 #include "AppTexts.h"
 
+#include "framework/ActionIds.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
@@ -34,6 +36,7 @@ void centreOverMainWindow(QWidget *window)
 
 TfrmLoger::TfrmLoger(QWidget *parent)
     : QMainWindow(parent, Qt::Tool)
+    , m_actions(this)
 {
     setObjectName(QStringLiteral("frmLoger"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -46,8 +49,7 @@ TfrmLoger::TfrmLoger(QWidget *parent)
 
 void TfrmLoger::createActions()
 {
-    m_clearAll = new QAction(Texts::clearAll(), this);
-    m_clearAll->setObjectName(QStringLiteral("aClearAll"));
+    m_clearAll = m_actions.create(Framework::ActionIds::aClearAll, Texts::clearAll());
     m_clearAll->setStatusTip(Texts::clearAllHint());
     m_clearAll->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
     connect(m_clearAll, &QAction::triggered, this, [this] { m_text->clear(); });

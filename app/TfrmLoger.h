@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/ActionRegistry.h"
+
 #include <QDateTime>
 #include <QMainWindow>
 
@@ -31,6 +33,7 @@ private:
 
     QPlainTextEdit *m_text = nullptr;
     QAction *m_clearAll = nullptr;
+    Ui::ActionRegistry m_actions;
 };
 
 // Appends a line to the log window, opening it (with a start line) when none is open and

@@ -9,6 +9,7 @@
 #include "TnxPluginManager.h"
 #include "WindowDispatcher.h"
 
+#include "framework/ActionIds.h"
 #include "framework/TnxChildForm.h"
 
 #include <QAbstractEventDispatcher>
@@ -25,9 +26,12 @@
 
 namespace App {
 
+namespace Ids = Framework::ActionIds;
+
 TfrmMain::TfrmMain(Tdm &dm, const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent)
     , m_dm(dm)
+    , m_actions(this)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Texts::mainWindowTitle());
@@ -62,7 +66,7 @@ QMdiSubWindow *TfrmMain::childWindow(int tag) const
 void TfrmMain::handleArguments(const QStringList &arguments)
 {
     if (arguments.size() > 1 && arguments.at(1) == QLatin1String("/h"))
-        action(QStringLiteral("aHistory"))->trigger();
+        m_actions.action(Ids::aHistory)->trigger();
 }
 
 void TfrmMain::connectIdleUpdates()
@@ -153,7 +157,7 @@ void TfrmMain::tileVertically()
 void TfrmMain::fillWindowMenu()
 {
     m_windowsMenu->clear();
-    m_windowsMenu->addAction(action(QStringLiteral("WindowTileVertical1")));
+    m_windowsMenu->addAction(m_actions.action(Ids::WindowTileVertical1));
     const QList<QMdiSubWindow *> windows = m_frame->subWindowList();
     if (!windows.isEmpty())
         m_windowsMenu->addSeparator();
@@ -199,13 +203,13 @@ Ui::GridCommands *TfrmMain::focusedGrid() const
 void TfrmMain::updateActions()
 {
     Ui::GridCommands *grid = focusedGrid();
-    action(QStringLiteral("DataSetPost1"))->setEnabled(grid && grid->isEditing());
-    QAction *filter = action(QStringLiteral("aFilter"));
+    m_actions.action(Ids::DataSetPost1)->setEnabled(grid && grid->isEditing());
+    QAction *filter = m_actions.action(Ids::aFilter);
     filter->setEnabled(grid != nullptr);
     if (grid)
         filter->setChecked(grid->isFilterRowVisible());
     const bool hasChildren = !m_frame->subWindowList().isEmpty();
-    action(QStringLiteral("WindowTileVertical1"))->setEnabled(hasChildren);
+    m_actions.action(Ids::WindowTileVertical1)->setEnabled(hasChildren);
 }
 
 } // namespace App

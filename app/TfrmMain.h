@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "platform/ui/ActionRegistry.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -34,7 +35,8 @@ public:
     explicit TfrmMain(Tdm &dm, const QStringList &arguments, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    QAction *action(const QString &id) const { return m_actions.value(id); }
+    QAction *action(const QString &id) const { return m_actions.action(id); }
+    const Ui::ActionRegistry &actions() const { return m_actions; }
     // BaseActionManager: the register actions in list order.
     const QList<QAction *> &registerActions() const { return m_registerActions; }
     QMdiArea *frame() const { return m_frame; }
@@ -57,7 +59,7 @@ protected:
 
 private:
     void createActions();
-    QAction *createAction(const QString &id, const QString &text, const QString &hint = {});
+    QAction *createAction(const char *id, const QString &text, const QString &hint = {});
     void createRegisterActions();
     void createMenus();
     void createToolBar();
@@ -77,7 +79,7 @@ private:
 
     Tdm &m_dm;
     QMdiArea *m_frame = nullptr;
-    QHash<QString, QAction *> m_actions;
+    Ui::ActionRegistry m_actions;
     QList<QAction *> m_registerActions;
     QMenu *m_reportsMenu = nullptr;
     QMenu *m_serviceMenu = nullptr;

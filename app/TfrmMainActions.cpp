@@ -15,12 +15,16 @@
 #include "UserError.h"
 #include "WindowRegistry.h"
 
+#include "framework/ActionIds.h"
+
 #include <QAction>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QToolBar>
 
 namespace App {
+
+namespace Ids = Framework::ActionIds;
 
 namespace {
 
@@ -37,31 +41,30 @@ QString noHint() { return {}; }
 
 // BaseActionManager in list order: the order in which windows reopen at start.
 const RegisterAction registerTable[] = {
-    {"aFirm", tagFirm, &Texts::firms, &Texts::firmsHint, QColor(40, 100, 170)},
-    {"Action2", tagOrd, &Texts::orders, &Texts::orders, QColor(170, 90, 40)},
-    {"aProtocol", tagProtocol, &Texts::protocols, &noHint, QColor(60, 140, 70)},
-    {"aPerson", tagPerson, &Texts::persons, &noHint, QColor(130, 70, 150)},
-    {"aDic", tagDic, &Texts::dictionaries, &noHint, QColor(110, 110, 110)},
+    {Ids::aFirm, tagFirm, &Texts::firms, &Texts::firmsHint, QColor(40, 100, 170)},
+    {Ids::Action2, tagOrd, &Texts::orders, &Texts::orders, QColor(170, 90, 40)},
+    {Ids::aProtocol, tagProtocol, &Texts::protocols, &noHint, QColor(60, 140, 70)},
+    {Ids::aPerson, tagPerson, &Texts::persons, &noHint, QColor(130, 70, 150)},
+    {Ids::aDic, tagDic, &Texts::dictionaries, &noHint, QColor(110, 110, 110)},
 };
 
 // The tool bar's order differs from the list's.
-const char *const toolBarOrder[] = {"aFirm", "aProtocol", "Action2", "aPerson", "aDic"};
+const char *const toolBarOrder[] = {Ids::aFirm, Ids::aProtocol, Ids::Action2, Ids::aPerson,
+                                    Ids::aDic};
 
 } // namespace
 
-QAction *TfrmMain::createAction(const QString &id, const QString &text, const QString &hint)
+QAction *TfrmMain::createAction(const char *id, const QString &text, const QString &hint)
 {
-    auto *action = new QAction(text, this);
-    action->setObjectName(id);
+    QAction *action = m_actions.create(id, text);
     action->setStatusTip(hint);
-    m_actions.insert(id, action);
     return action;
 }
 
 void TfrmMain::createRegisterActions()
 {
     for (const RegisterAction &row : registerTable) {
-        QAction *action = createAction(QLatin1String(row.id), row.caption(), row.hint());
+        QAction *action = createAction(row.id, row.caption(), row.hint());
         action->setCheckable(true);
         action->setIcon(registerIcon(row.caption(), row.color));
         setActionTag(action, row.tag);
@@ -75,7 +78,7 @@ void TfrmMain::createActions()
 {
     createRegisterActions();
 
-    QAction *post = createAction(QStringLiteral("DataSetPost1"), Texts::save(), Texts::saveHint());
+    QAction *post = createAction(Ids::DataSetPost1, Texts::save(), Texts::saveHint());
     post->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(post, &QAction::triggered, this, [this] {
         runGuarded([this] {
@@ -84,7 +87,7 @@ void TfrmMain::createActions()
         });
     });
 
-    QAction *filter = createAction(QStringLiteral("aFilter"), Texts::filter());
+    QAction *filter = createAction(Ids::aFilter, Texts::filter());
     filter->setCheckable(true);
     filter->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
     connect(filter, &QAction::triggered, this, [this](bool checked) {
@@ -95,30 +98,30 @@ void TfrmMain::createActions()
     });
     addAction(filter); // no menu item: the key alone reaches it
 
-    QAction *history = createAction(QStringLiteral("aHistory"), Texts::history());
+    QAction *history = createAction(Ids::aHistory, Texts::history());
     history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     connect(history, &QAction::triggered, this, [this] { aHistoryExecute(); });
 
-    QAction *tile = createAction(QStringLiteral("WindowTileVertical1"), Texts::tileVertical(),
-                              Texts::tileVerticalHint());
+    QAction *tile = createAction(Ids::WindowTileVertical1, Texts::tileVertical(),
+                                 Texts::tileVerticalHint());
     connect(tile, &QAction::triggered, this, [this] { tileVertically(); });
 
-    QAction *about = createAction(QStringLiteral("nxAbout1"), Texts::about());
+    QAction *about = createAction(Ids::nxAbout1, Texts::about());
     connect(about, &QAction::triggered, this, [this] {
         TAboutBox box(this);
         box.exec();
     });
 
-    QAction *exit = createAction(QStringLiteral("aExit"), Texts::exit());
+    QAction *exit = createAction(Ids::aExit, Texts::exit());
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     // the designer edits whichever report was loaded last, an empty one before the first
-    QAction *editor = createAction(QStringLiteral("aReportEditor"), Texts::reportEditor());
+    QAction *editor = createAction(Ids::aReportEditor, Texts::reportEditor());
     connect(editor, &QAction::triggered, this, [this] {
         runGuarded([this] { Reports::designReport(m_dm.frxReport1, this); });
     });
 
-    QAction *backup = createAction(QStringLiteral("aBackup"), Texts::backup());
+    QAction *backup = createAction(Ids::aBackup, Texts::backup());
     connect(backup, &QAction::triggered, this, [this] {
         runGuarded([this] { m_dm.backup(this); });
     });
@@ -127,25 +130,25 @@ void TfrmMain::createActions()
 void TfrmMain::createMenus()
 {
     QMenu *data = menuBar()->addMenu(Texts::menuData());
-    data->addAction(action(QStringLiteral("DataSetPost1")));
+    data->addAction(m_actions.action(Ids::DataSetPost1));
     data->addSeparator();
-    data->addAction(action(QStringLiteral("aExit")));
+    data->addAction(m_actions.action(Ids::aExit));
 
     m_reportsMenu = menuBar()->addMenu(Texts::menuReports());
     m_reportsMenu->setObjectName(QStringLiteral("mnuReports"));
 
     m_serviceMenu = menuBar()->addMenu(Texts::menuService());
-    m_serviceMenu->addAction(action(QStringLiteral("aReportEditor")));
-    m_serviceMenu->addAction(action(QStringLiteral("aBackup")));
+    m_serviceMenu->addAction(m_actions.action(Ids::aReportEditor));
+    m_serviceMenu->addAction(m_actions.action(Ids::aBackup));
 
     m_windowsMenu = menuBar()->addMenu(Texts::menuWindows());
     connect(m_windowsMenu, &QMenu::aboutToShow, this, [this] { fillWindowMenu(); });
     fillWindowMenu();
 
     QMenu *help = menuBar()->addMenu(Texts::menuHelp());
-    help->addAction(action(QStringLiteral("aHistory")));
+    help->addAction(m_actions.action(Ids::aHistory));
     help->addSeparator();
-    help->addAction(action(QStringLiteral("nxAbout1")));
+    help->addAction(m_actions.action(Ids::nxAbout1));
 }
 
 void TfrmMain::createToolBar()
@@ -156,7 +159,7 @@ void TfrmMain::createToolBar()
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(32, 32));
     for (const char *id : toolBarOrder)
-        bar->addAction(action(QLatin1String(id)));
+        bar->addAction(m_actions.action(id));
 }
 
 void TfrmMain::loadPlugins()

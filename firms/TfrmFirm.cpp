@@ -13,6 +13,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGrid.h"
 #include "platform/ui/ObjectTags.h"
+#include "platform/ui/UserError.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -195,7 +196,7 @@ void TfrmFirm::connectDataSets()
         connect(detail, &Db::DataSet::posted, this, [this, detail] { refreshFirmAfterPost(detail); });
     fdsFirm->setBeforePost([this](Db::DataSet &) {
         if (!confirmFirm())
-            throw Db::Error(Db::ErrorKind::Declined, QString());
+            throw Ui::UserError::silent(); // the user said no: nothing more to tell
     });
     fdsPI->setBeforePost([this](Db::DataSet &) {
         if (!askKindAndDecision())

@@ -3,70 +3,32 @@
 #include "FrameworkTexts.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace Framework {
 
 namespace {
 
-using Wide = __int128;
-
 constexpr int MaxDigits = 18;
 
-Wide powerOfTen(int n)
+// A result without needless trailing zeros; none when it does not fit.
+std::optional<Db::Decimal> normalized(const std::optional<Db::Decimal> &value)
 {
-    Wide result = 1;
-    while (n-- > 0)
-        result *= 10;
-    return result;
-}
-
-// The value of `units` × 10^-scale as a Decimal without needless trailing zeros; none when
-// it does not fit.
-std::optional<Db::Decimal> normalized(Wide units, int scale)
-{
-    while (scale > 0 && units % 10 == 0) {
-        units /= 10;
-        --scale;
-    }
-    if (units > std::numeric_limits<qint64>::max() || units < std::numeric_limits<qint64>::min())
-        return std::nullopt;
-    return Db::Decimal(qint64(units), scale);
-}
-
-// units / divisor rounded half away from zero
-Wide dividedRounded(Wide units, Wide divisor)
-{
-    const bool negative = (units < 0) != (divisor < 0);
-    const Wide a = units < 0 ? -units : units;
-    const Wide b = divisor < 0 ? -divisor : divisor;
-    const Wide quotient = (a + b / 2) / b;
-    return negative ? -quotient : quotient;
+    return value ? std::optional<Db::Decimal>(value->trimmed()) : std::nullopt;
 }
 
 std::optional<Db::Decimal> apply(const Db::Decimal &a, Calculator::Operation operation,
                                  const Db::Decimal &b)
 {
-    const int scale = qMax(a.scale(), b.scale());
-    const Wide x = Wide(a.units()) * powerOfTen(scale - a.scale());
-    const Wide y = Wide(b.units()) * powerOfTen(scale - b.scale());
     switch (operation) {
     case Calculator::Operation::Add:
-        return normalized(x + y, scale);
+        return normalized(Db::Decimal::add(a, b));
     case Calculator::Operation::Subtract:
-        return normalized(x - y, scale);
-    case Calculator::Operation::Multiply: {
-        int productScale = a.scale() + b.scale();
-        Wide product = Wide(a.units()) * Wide(b.units());
-        if (productScale > Calculator::MaxScale) {
-            product = dividedRounded(product, powerOfTen(productScale - Calculator::MaxScale));
-            productScale = Calculator::MaxScale;
-        }
-        return normalized(product, productScale);
-    }
+        return normalized(Db::Decimal::subtract(a, b));
+    case Calculator::Operation::Multiply:
+        return normalized(Db::Decimal::multiply(
+            a, b, std::min(a.scale() + b.scale(), int(Calculator::MaxScale))));
     case Calculator::Operation::Divide:
-        return normalized(dividedRounded(x * powerOfTen(Calculator::MaxScale), y),
-                          Calculator::MaxScale);
+        return normalized(Db::Decimal::divide(a, b, Calculator::MaxScale));
     case Calculator::Operation::None:
         break;
     }
@@ -93,18 +55,13 @@ std::optional<Db::Decimal> Calculator::parse(const QString &text)
 
 std::optional<Db::Decimal> Calculator::rounded(const Db::Decimal &value, int scale)
 {
-    if (value.scale() <= scale)
-        return value.rescaled(scale);
-    const auto result =
-        normalized(dividedRounded(value.units(), powerOfTen(value.scale() - scale)), scale);
-    return result ? result->rescaled(scale) : std::nullopt;
+    return value.rounded(scale);
 }
 
 void Calculator::start(const Db::Decimal &value)
 {
     clear();
-    if (const auto start = normalized(value.units(), value.scale()))
-        m_entry = text(*start);
+    m_entry = text(value.trimmed());
 }
 
 void Calculator::digit(int digit)

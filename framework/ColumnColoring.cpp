@@ -2,6 +2,7 @@
 
 #include "platform/grid/DBGrid.h"
 #include "platform/ui/ColumnColors.h"
+#include "platform/ui/SoftAssert.h"
 
 namespace Framework {
 
@@ -9,8 +10,10 @@ void ColumnColoring(const Grid::DBGrid *grid, const Grid::CellContext &cell,
                     Grid::CellStyle &style)
 {
     const Db::DataSet *dataSet = grid ? grid->dataSet() : nullptr;
-    if (!dataSet || cell.field < 0 || cell.column < 0 || cell.column >= grid->columnCount())
+    if (!dataSet || cell.field < 0)
         return;
+    // the grid asks only for its own columns
+    VIRDA_SOFT_ASSERT(cell.column >= 0 && cell.column < grid->columnCount(), return);
     const Db::Field &field = dataSet->field(cell.field);
     const bool editable = !grid->columns().at(cell.column).readOnly
                           && field.role != Db::Field::Role::Calculated;

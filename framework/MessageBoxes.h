@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "platform/ui/ErrorGuard.h"
 
-#include <functional>
+#include <QString>
 
 class QWidget;
 
@@ -11,10 +11,10 @@ namespace Framework {
 // A confirmation with the buttons Yes and No; true on Yes.
 bool askConfirmation(QWidget *parent, const QString &text);
 void showInformation(QWidget *parent, const QString &text);
-void showError(QWidget *parent, const QString &text);
 
-// Runs a user action; a Db::Error or other std::exception it throws is shown in a message
-// box (a report's silent abort is not) and false is returned. Exceptions never leave through the event loop.
-bool runGuarded(QWidget *parent, const std::function<void()> &action);
+// The program's one error guard and its message box (platform/ui): a user action's error is
+// shown (a report's silent abort is not) and never leaves through the event loop.
+using Ui::runGuarded;
+using Ui::showError;
 
 } // namespace Framework

@@ -1,5 +1,6 @@
 #include "TnxChildForm.h"
 
+#include "ActionIds.h"
 #include "FrameworkTexts.h"
 #include "MessageBoxes.h"
 #include "WindowDeclaration.h"
@@ -8,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/grid/DBGrid.h"
+#include "platform/ui/SoftAssert.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +27,7 @@ TnxChildForm::TnxChildForm(Db::Database &database, Db::Transaction &transaction,
     : QWidget(parent)
     , m_database(&database)
     , m_transaction(&transaction)
+    , m_actions(this)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -102,11 +105,9 @@ bool TnxChildForm::postPendingChanges(QStringList *refusals)
             continue;
         try {
             dataSet->postPending();
-        } catch (const std::exception &error) {
+        } catch (const std::exception &) {
             posted = false;
-            const auto *dbError = dynamic_cast<const Db::Error *>(&error);
-            const QString text = dbError ? dbError->userText()
-                                         : QString::fromLocal8Bit(error.what());
+            const QString text = Ui::currentErrorText();
             if (refusals)
                 refusals->append(text);
             else
@@ -151,8 +152,10 @@ void TnxChildForm::prepareDataSet(Db::DataSet *dataSet)
     }
     try {
         dataSet->open();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // a register that cannot be read opens empty, without a message
+        qCWarning(virdaLog, "%s: %s not opened: %s", qPrintable(objectName()),
+                  qPrintable(dataSet->objectName()), error.what());
     }
 }
 
@@ -169,24 +172,25 @@ void TnxChildForm::createActions()
 {
     m_gridPopupMenu = new QMenu(this);
     m_gridPopupMenu->setObjectName(QStringLiteral("GridPopupMenu"));
-    m_insert = createAction(QStringLiteral("DatasetInsert1"), Texts::insertRecord(),
+    namespace Ids = ActionIds;
+    m_insert = createAction(Ids::DatasetInsert1, Texts::insertRecord(),
                             QKeySequence(Qt::Key_Insert), &TnxChildForm::insertExecute);
     m_insert->setToolTip(Texts::insertRecordHint());
     m_insert->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
-    m_post = createAction(QStringLiteral("DatasetPost1"), Texts::postRecord(),
+    m_post = createAction(Ids::DatasetPost1, Texts::postRecord(),
                           QKeySequence(Qt::CTRL | Qt::Key_S), &TnxChildForm::postExecute);
     m_post->setToolTip(Texts::postRecordHint());
     m_post->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    m_delete = createAction(QStringLiteral("DatasetDelete1"), Texts::deleteRecord(),
+    m_delete = createAction(Ids::DatasetDelete1, Texts::deleteRecord(),
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete),
                             &TnxChildForm::deleteExecute);
     m_delete->setToolTip(Texts::deleteRecordHint());
     m_delete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    m_clone = createAction(QStringLiteral("aClonRecord"), Texts::cloneRecord(),
+    m_clone = createAction(Ids::aClonRecord, Texts::cloneRecord(),
                            QKeySequence(Qt::SHIFT | Qt::Key_Insert),
                            &TnxChildForm::aClonRecordExecute);
     m_clone->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    m_document = createAction(QStringLiteral("Документировать"), Texts::documentGrid(),
+    m_document = createAction(Ids::Document, Texts::documentGrid(),
                               QKeySequence(Qt::CTRL | Qt::Key_D),
                               &TnxChildForm::documentExecute);
     m_document->setVisible(false);
@@ -196,11 +200,10 @@ void TnxChildForm::createActions()
     connect(m_gridPopupMenu, &QMenu::aboutToShow, this, &TnxChildForm::updateRecordActions);
 }
 
-QAction *TnxChildForm::createAction(const QString &id, const QString &text,
+QAction *TnxChildForm::createAction(const char *id, const QString &text,
                                     const QKeySequence &key, void (TnxChildForm::*handler)())
 {
-    auto *action = new QAction(text, this);
-    action->setObjectName(id);
+    QAction *action = m_actions.create(id, text);
     action->setShortcut(key);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(action, &QAction::triggered, this, [this, handler] {

@@ -3,6 +3,7 @@
 #include "WindowServices.h"
 
 #include "platform/grid/DBGrid.h"
+#include "platform/ui/ActionRegistry.h"
 
 #include <QHash>
 #include <QList>
@@ -71,6 +72,8 @@ public:
     QAction *DatasetDelete1() const { return m_delete; }
     QAction *aClonRecord() const { return m_clone; }
     QAction *documentAction() const { return m_document; }
+    // Every action of the window by its id (ActionIds).
+    const Ui::ActionRegistry &actions() const { return m_actions; }
     // The grid on which GridPopupMenu was last opened; null before the first time.
     Grid::DBGrid *popupGrid() const { return m_popupGrid; }
     // The grid holding the keyboard focus, else the popup grid, else the first grid.
@@ -121,7 +124,7 @@ protected:
 
 private:
     void createActions();
-    QAction *createAction(const QString &id, const QString &text, const QKeySequence &key,
+    QAction *createAction(const char *id, const QString &text, const QKeySequence &key,
                           void (TnxChildForm::*handler)());
     void prepareDataSet(Db::DataSet *dataSet);
     void switchRoleCondition(Db::DataSet *dataSet);
@@ -157,6 +160,8 @@ private:
     QPointer<Grid::DBGrid> m_popupGrid;
     QList<QPair<QPointer<Grid::DBGrid>, GridDeclaration>> m_declarations;
     bool m_maximised = false;
+    Ui::ActionRegistry m_actions;
+    QList<QPointer<Grid::DBGrid>> m_preparedGrids;
 };
 
 } // namespace Framework

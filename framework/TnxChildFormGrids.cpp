@@ -25,6 +25,8 @@ namespace Framework {
 
 void TnxChildForm::prepareGrid(Grid::DBGrid *grid)
 {
+    m_preparedGrids.removeAll(nullptr);
+    m_preparedGrids.append(grid);
     const GridDeclaration own = declaration(grid);
     fixGridOptionsSection(grid);
     grid->setIndicatorMenuProvider(TnxDBGridEhCenter::indicatorMenuProvider());
@@ -113,16 +115,23 @@ bool TnxChildForm::DBGridEh1RowDetailPanelShow(Grid::DBGrid *grid)
 }
 
 // The grids inside a detail panel were built hidden; they take their layouts each time the
-// panel opens.
+// panel opens, at any depth: the grids of a panel's tabs, and those in the panel of a
+// panel's grid, open or not. A grid put into a panel after the window was created gets the
+// common preparation (menu, look, handlers, layout) the first time.
 void TnxChildForm::restoreDetailLayouts(Grid::DBGrid *grid)
 {
     QWidget *detail = grid->detailWidget();
     if (!detail)
         return;
-    if (auto *inner = qobject_cast<Grid::DBGrid *>(detail))
-        restoreLayout(inner);
-    for (Grid::DBGrid *inner : detail->findChildren<Grid::DBGrid *>())
-        restoreLayout(inner);
+    QList<Grid::DBGrid *> inner = detail->findChildren<Grid::DBGrid *>();
+    if (auto *own = qobject_cast<Grid::DBGrid *>(detail))
+        inner.prepend(own);
+    for (Grid::DBGrid *each : std::as_const(inner)) {
+        if (m_preparedGrids.contains(each))
+            restoreLayout(each);
+        else
+            prepareGrid(each);
+    }
 }
 
 void TnxChildForm::documentExecute()

@@ -10,6 +10,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/grid/ExportFormat.h"
+#include "platform/ui/SoftAssert.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,7 +75,9 @@ void TnxDBGridEhCenter::ConditionClick(QAction *item)
     try {
         WaitCursor wait;
         dataSet->applyConditions();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(virdaLog, "%s: reopening with the conditions failed: %s",
+                  qPrintable(grid->objectName()), error.what());
         showError(grid, Texts::reopenFailed());
     }
 }
@@ -175,7 +178,9 @@ void TnxDBGridEhCenter::FooterClick(QAction *item)
             throw std::runtime_error("no dataset");
         grid->dataSet()->fetchAll();
         grid->setFooterVisible(!grid->isFooterVisible());
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(virdaLog, "%s: the totals failed: %s", qPrintable(grid->objectName()),
+                  error.what());
         showError(grid, Texts::totalsFailed());
     }
 }

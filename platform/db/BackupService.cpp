@@ -2,6 +2,7 @@
 
 #include "ConnectionSettings.h"
 #include "Database.h"
+#include "DbLogging.h"
 #include "FbInternal.h"
 
 namespace Db {
@@ -69,21 +70,19 @@ void BackupService::start()
     detach();
     Internal::ClientLibrary &client = Internal::ClientLibrary::load(m_clientLibrary);
     Internal::Status status(client);
-    IXpbBuilder *attach = nullptr;
-    IXpbBuilder *start = nullptr;
     try {
-        attach = client.util->getXpbBuilder(&status, IXpbBuilder::SPB_ATTACH, nullptr, 0);
+        const Internal::XpbBuilder attach(
+            client.util->getXpbBuilder(&status, IXpbBuilder::SPB_ATTACH, nullptr, 0));
         if (!m_userName.isEmpty())
             attach->insertString(&status, isc_spb_user_name, m_userName.toUtf8().constData());
         if (!m_password.isEmpty())
             attach->insertString(&status, isc_spb_password, m_password.toUtf8().constData());
-        m_handle->service = client.provider->attachServiceManager(
+        Internal::Released<IService> service(client.provider->attachServiceManager(
             &status, serviceManagerName().toUtf8().constData(), attach->getBufferLength(&status),
-            attach->getBuffer(&status));
-        m_handle->client = &client;
-        m_handle->ended = false;
+            attach->getBuffer(&status)));
 
-        start = client.util->getXpbBuilder(&status, IXpbBuilder::SPB_START, nullptr, 0);
+        const Internal::XpbBuilder start(
+            client.util->getXpbBuilder(&status, IXpbBuilder::SPB_START, nullptr, 0));
         start->insertTag(&status, isc_action_svc_backup);
         start->insertString(&status, isc_spb_dbname, m_databaseName.toUtf8().constData());
         start->insertString(&status, isc_spb_bkp_file, m_backupFile.toUtf8().constData());
@@ -91,19 +90,12 @@ void BackupService::start()
             start->insertInt(&status, isc_spb_options, m_options);
         if (m_verbose)
             start->insertTag(&status, isc_spb_verbose);
-        m_handle->service->start(&status, start->getBufferLength(&status), start->getBuffer(&status));
-        attach->dispose();
-        start->dispose();
+        service->start(&status, start->getBufferLength(&status), start->getBuffer(&status));
+        m_handle->service = service.release();
+        m_handle->client = &client;
+        m_handle->ended = false;
     } catch (const FbException &e) {
-        const Error error = Internal::makeError(client, e.getStatus());
-        if (attach)
-            attach->dispose();
-        if (start)
-            start->dispose();
-        if (m_handle->service)
-            m_handle->service->release();
-        m_handle->service = nullptr;
-        throw error;
+        throw Internal::makeError(client, e.getStatus());
     }
 }
 
@@ -149,6 +141,7 @@ void BackupService::detach()
     try {
         m_handle->service->detach(&status);
     } catch (const FbException &) {
+        qCWarning(dbLog, "the service manager could not be detached");
         m_handle->service->release();
     }
     m_handle->service = nullptr;

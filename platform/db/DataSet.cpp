@@ -3,6 +3,7 @@
 #include "DataSet.h"
 
 #include "Database.h"
+#include "DbLogging.h"
 #include "DbTexts.h"
 #include "Decimal.h"
 #include "Error.h"
@@ -325,7 +326,9 @@ void DataSet::close()
     if (m_select && m_select->isOpen()) {
         try {
             m_select->close();
-        } catch (const Error &) {
+        } catch (const Error &error) {
+            qCWarning(dbLog, "%s: the cursor did not close: %s", qPrintable(objectName()),
+                      error.what());
         }
     }
     m_rows.clear();

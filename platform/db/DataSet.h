@@ -216,7 +216,8 @@ public:
     // A value by source row (fetch order), for filters.
     QVariant sourceValue(int sourceRow, int field) const;
 
-    // Sum of a numeric field over the view, exact; fetches everything first.
+    // Sum of a numeric field over the view, exact; fetches everything first. Throws Error
+    // (Conversion) when the total does not fit the field's kind.
     QVariant sum(int field);
 
 signals:

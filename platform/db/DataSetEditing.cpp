@@ -3,6 +3,7 @@
 #include "DataSet.h"
 
 #include "Database.h"
+#include "DbLogging.h"
 #include "DbTexts.h"
 #include "Error.h"
 #include "SqlText.h"
@@ -380,7 +381,9 @@ void DataSet::commitChange()
         // what this change wrote must not stay behind in the shared transaction
         try {
             m_transaction->rollbackRetaining();
-        } catch (const Error &) {
+        } catch (const Error &error) {
+            qCWarning(dbLog, "%s: a refused commit did not roll back: %s",
+                      qPrintable(objectName()), error.what());
         }
         throw;
     }

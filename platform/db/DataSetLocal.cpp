@@ -2,7 +2,9 @@
 
 #include "DataSet.h"
 
+#include "DbTexts.h"
 #include "Decimal.h"
+#include "Error.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -297,19 +299,25 @@ QVariant DataSet::sum(int field)
             total += value(row, field).toDouble();
         return total;
     }
-    Decimal total(0, f.kind == FieldKind::Numeric ? f.scale : 0);
+    const int scale = f.kind == FieldKind::Numeric ? f.scale : 0;
+    QList<Decimal> values;
+    values.reserve(rowCount() + 1);
+    values.append(Decimal(0, scale));
     for (int row = 0; row < rowCount(); ++row) {
         const QVariant v = value(row, field);
         if (!v.isValid() || v.isNull())
             continue;
-        const Decimal d = v.metaType() == QMetaType::fromType<Decimal>()
-                              ? *v.value<Decimal>().rescaled(total.scale())
-                              : Decimal(v.toLongLong(), 0).rescaled(total.scale()).value_or(Decimal());
-        total = Decimal(total.units() + d.units(), total.scale());
+        values.append(v.metaType() == QMetaType::fromType<Decimal>()
+                          ? v.value<Decimal>()
+                          : Decimal::fromInteger(v.toLongLong()));
     }
+    const std::optional<Decimal> total = Decimal::sum(values);
+    const std::optional<Decimal> atScale = total ? total->rescaled(scale) : std::nullopt;
+    if (!atScale)
+        throw Error(ErrorKind::Conversion, Texts::sumOverflow().arg(f.name));
     if (f.kind == FieldKind::Numeric)
-        return QVariant::fromValue(total);
-    return QVariant(qlonglong(total.units()));
+        return QVariant::fromValue(*atScale);
+    return QVariant(qlonglong(atScale->units()));
 }
 
 } // namespace Db

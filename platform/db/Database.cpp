@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "DbLogging.h"
 #include "DbTexts.h"
 #include "FbInternal.h"
 #include "Query.h"
@@ -48,7 +49,8 @@ Database::~Database()
 {
     try {
         close();
-    } catch (...) {
+    } catch (const std::exception &error) {
+        qCWarning(dbLog, "a database that goes did not close: %s", error.what());
         markConnectionLost();
     }
     for (Query *query : std::as_const(m_connection->queries))
@@ -90,9 +92,9 @@ void Database::attach(const LoginData &login, bool create, int pageSize)
     const int dialect = m_settings.dialect();
     Internal::ClientLibrary &client = Internal::ClientLibrary::load(m_settings.clientLibrary);
     Internal::Status status(client);
-    IXpbBuilder *dpb = nullptr;
     try {
-        dpb = client.util->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+        const Internal::XpbBuilder dpb(
+            client.util->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
         if (!login.userName.isEmpty())
             dpb->insertString(&status, isc_dpb_user_name, login.userName.toUtf8().constData());
         if (!login.password.isEmpty())
@@ -112,10 +114,7 @@ void Database::attach(const LoginData &login, bool create, int pageSize)
             m_connection->attachment = client.provider->attachDatabase(
                 &status, name.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
         }
-        dpb->dispose();
     } catch (const FbException &e) {
-        if (dpb)
-            dpb->dispose();
         Error error = Internal::makeError(client, e.getStatus());
         // failing to reach the server is not losing a connection that was there
         if (error.kind() == ErrorKind::LostConnection)
@@ -159,7 +158,8 @@ void Database::close()
             continue;
         try {
             transaction->rollback();
-        } catch (const Error &) {
+        } catch (const Error &error) {
+            qCWarning(dbLog, "a transaction did not roll back on closing: %s", error.what());
             transaction->forget();
         }
     }
@@ -169,6 +169,7 @@ void Database::close()
         m_connection->attachment->detach(&status);
         m_connection->attachment = nullptr;
     } catch (const FbException &) {
+        qCWarning(dbLog, "the connection could not be detached; it is taken as lost");
         markConnectionLost();
     }
     m_currentUser.clear();
@@ -225,7 +226,8 @@ QVariant Database::runInInternalTransaction(const QString &sql, int column,
         if (transaction.isActive()) {
             try {
                 transaction.rollback();
-            } catch (const Error &) {
+            } catch (const Error &error) {
+                qCWarning(dbLog, "an internal transaction did not roll back: %s", error.what());
                 transaction.forget();
             }
         }

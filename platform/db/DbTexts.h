@@ -37,6 +37,7 @@ inline QString noColumn() { return tr("В результате запроса н
 inline QString badNumber() { return tr("Параметр «%1»: «%2» не является целым числом."); }
 inline QString numberOutOfRange() { return tr("Параметр «%1»: число %2 вне допустимого диапазона."); }
 inline QString badDecimal() { return tr("Параметр «%1»: «%2» не является числом с не более чем %3 знаками после запятой."); }
+inline QString sumOverflow() { return tr("Сумма поля %1 слишком велика."); }
 inline QString badDate() { return tr("Параметр «%1»: «%2» не является датой."); }
 inline QString badTime() { return tr("Параметр «%1»: «%2» не является временем."); }
 inline QString badBoolean() { return tr("Параметр «%1»: «%2» не является логическим значением."); }

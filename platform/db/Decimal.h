@@ -3,6 +3,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <QList>
+
 #include <compare>
 #include <optional>
 
@@ -29,6 +31,27 @@ public:
     std::optional<Decimal> rescaled(int scale) const;
     // Whole units, rounding half away from zero.
     qint64 roundedToInteger() const;
+    // The value at `scale` fraction digits, rounding half away from zero when digits go;
+    // nothing when it overflows.
+    std::optional<Decimal> rounded(int scale) const;
+    // The same value without trailing fraction zeros ("1.50" becomes "1.5").
+    Decimal trimmed() const;
+
+    // Exact arithmetic. Every operation gives nothing when the result (or an operand brought
+    // to the common scale) does not fit in 64 bits of units; it never wraps round.
+    // Sums and differences are at the larger scale of the two.
+    static std::optional<Decimal> add(const Decimal &a, const Decimal &b);
+    static std::optional<Decimal> subtract(const Decimal &a, const Decimal &b);
+    // The sum of every value at the largest scale among them; 0 for none.
+    static std::optional<Decimal> sum(const QList<Decimal> &values);
+    // The product at the sum of the scales, rounded half away from zero to 18 fraction
+    // digits where that is more.
+    static std::optional<Decimal> multiply(const Decimal &a, const Decimal &b);
+    // The product rounded half away from zero to `scale` fraction digits.
+    static std::optional<Decimal> multiply(const Decimal &a, const Decimal &b, int scale);
+    // The quotient rounded half away from zero to `scale` fraction digits; nothing for a
+    // zero divisor.
+    static std::optional<Decimal> divide(const Decimal &a, const Decimal &b, int scale);
     QString toString() const; // "-1234.50": "." as separator, `scale` fraction digits
 
     friend bool operator==(const Decimal &a, const Decimal &b) { return a.compare(b) == 0; }

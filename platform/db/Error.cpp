@@ -1,5 +1,9 @@
 #include "Error.h"
 
+#include "DbLogging.h"
+
+Q_LOGGING_CATEGORY(dbLog, "virda.db")
+
 namespace Db {
 
 Error::Error(ErrorKind kind, const QString &userText, const QString &serverMessage, int sqlCode,

@@ -20,7 +20,6 @@ enum class ErrorKind {
     Conversion,     // a value that does not fit the column or parameter it goes to
     Settings,       // connection settings that cannot work (dialect, client library)
     LoginCancelled, // the login prompt was cancelled; there is no server text
-    Declined,       // the user said no to a question before a change; nothing more to tell
 };
 
 // The one error type of the database layer. It carries what the server said (its text,
@@ -42,6 +41,7 @@ public:
     const QString &objectName() const { return m_objectName; }
     void setObjectName(const QString &name) { m_objectName = name; }
 
+    // The user's text in UTF-8: what the program's error guard shows.
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "EventListener.h"
 
 #include "Database.h"
+#include "DbLogging.h"
 #include "DbTexts.h"
 #include "FbInternal.h"
 
@@ -185,6 +186,7 @@ void EventListener::stop()
             try {
                 events->cancel(&status);
             } catch (const FbException &) {
+                qCWarning(dbLog, "a wait for events could not be cancelled");
                 events->release();
             }
         } else {
@@ -219,8 +221,9 @@ void EventListener::delivered(quint64 run, const QByteArray &counts)
     m_block = counts;
     try {
         queue();
-    } catch (const Error &) {
+    } catch (const Error &error) {
         // the connection is gone; nothing more will arrive
+        qCWarning(dbLog, "events are no longer awaited: %s", error.what());
     }
     for (const auto &[name, count] : std::as_const(arrived))
         emit eventReceived(name, count);

@@ -81,7 +81,7 @@ QByteArray Connection::encodeText(const QString &text) const
 void Message::describe(Status &status, IMessageMetadata *meta)
 {
     reset();
-    metadata = meta;
+    metadata.reset(meta);
     if (!meta)
         return;
     const unsigned count = meta->getCount(&status);
@@ -102,21 +102,15 @@ void Message::describe(Status &status, IMessageMetadata *meta)
 
 void Message::reset()
 {
-    if (metadata)
-        metadata->release();
-    metadata = nullptr;
+    metadata.reset();
     fields.clear();
     buffer.clear();
 }
 
 void StatementHandle::releaseAll()
 {
-    if (cursor)
-        cursor->release();
-    cursor = nullptr;
-    if (statement)
-        statement->release();
-    statement = nullptr;
+    cursor.reset(); // before the statement it belongs to
+    statement.reset();
     input.reset();
     output.reset();
     hasRow = false;

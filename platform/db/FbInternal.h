@@ -11,12 +11,35 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace Db {
 
 class Database;
 class Transaction;
 
 namespace Internal {
+
+// Holders of client objects. A reference-counted interface (statement, cursor, metadata,
+// blob, service) is released and a builder is disposed when its holder leaves scope, so a
+// failure between getting one and handing it on leaks nothing. Operations that end an
+// object and can fail (close, detach) stay explicit calls: after one succeeds the holder
+// lets go of the object with release() and does nothing more.
+struct ReleaseObject
+{
+    template<class T>
+    void operator()(T *object) const { object->release(); }
+};
+struct DisposeObject
+{
+    template<class T>
+    void operator()(T *object) const { object->dispose(); }
+};
+template<class T>
+using Released = std::unique_ptr<T, ReleaseObject>;
+template<class T>
+using Disposed = std::unique_ptr<T, DisposeObject>;
+using XpbBuilder = Disposed<Firebird::IXpbBuilder>;
 
 // The client library, loaded by file name once per process and never unloaded.
 struct ClientLibrary
@@ -84,7 +107,7 @@ struct MessageField
 
 struct Message
 {
-    Firebird::IMessageMetadata *metadata = nullptr; // owned: released in reset()
+    Released<Firebird::IMessageMetadata> metadata;
     QList<MessageField> fields;
     QByteArray buffer;
 
@@ -99,8 +122,8 @@ struct Message
 
 struct StatementHandle
 {
-    Firebird::IStatement *statement = nullptr;
-    Firebird::IResultSet *cursor = nullptr;
+    Released<Firebird::IStatement> statement;
+    Released<Firebird::IResultSet> cursor;
     Message input;
     Message output;
     unsigned type = 0;

@@ -242,22 +242,19 @@ QByteArray readBlob(Connection &connection, ITransaction *transaction, const ISC
 {
     Status status(*connection.client);
     ISC_QUAD blobId = id;
-    IBlob *blob = connection.attachment->openBlob(&status, transaction, &blobId, 0, nullptr);
+    Released<IBlob> blob(connection.attachment->openBlob(&status, transaction, &blobId, 0,
+                                                         nullptr));
     QByteArray bytes;
     char buffer[BlobSegment];
-    try {
-        for (;;) {
-            unsigned got = 0;
-            const int result = blob->getSegment(&status, sizeof buffer, buffer, &got);
-            if (result == IStatus::RESULT_NO_DATA)
-                break;
-            bytes.append(buffer, int(got));
-        }
-        blob->close(&status);
-    } catch (...) {
-        blob->release();
-        throw;
+    for (;;) {
+        unsigned got = 0;
+        const int result = blob->getSegment(&status, sizeof buffer, buffer, &got);
+        if (result == IStatus::RESULT_NO_DATA)
+            break;
+        bytes.append(buffer, int(got));
     }
+    blob->close(&status);
+    (void)blob.release(); // a successful close has released it
     return bytes;
 }
 
@@ -265,17 +262,13 @@ ISC_QUAD writeBlob(Connection &connection, ITransaction *transaction, const QByt
 {
     Status status(*connection.client);
     ISC_QUAD id{};
-    IBlob *blob = connection.attachment->createBlob(&status, transaction, &id, 0, nullptr);
-    try {
-        for (qsizetype done = 0; done < bytes.size(); done += BlobSegment) {
-            const unsigned part = unsigned(qMin<qsizetype>(BlobSegment, bytes.size() - done));
-            blob->putSegment(&status, part, bytes.constData() + done);
-        }
-        blob->close(&status);
-    } catch (...) {
-        blob->release();
-        throw;
+    Released<IBlob> blob(connection.attachment->createBlob(&status, transaction, &id, 0, nullptr));
+    for (qsizetype done = 0; done < bytes.size(); done += BlobSegment) {
+        const unsigned part = unsigned(qMin<qsizetype>(BlobSegment, bytes.size() - done));
+        blob->putSegment(&status, part, bytes.constData() + done);
     }
+    blob->close(&status);
+    (void)blob.release(); // a successful close has released it
     return id;
 }
 

@@ -1,6 +1,7 @@
 #include "Query.h"
 
 #include "Database.h"
+#include "DbLogging.h"
 #include "DbTexts.h"
 #include "FbInternal.h"
 #include "Transaction.h"
@@ -26,7 +27,8 @@ Query::~Query()
 {
     try {
         close();
-    } catch (...) {
+    } catch (const std::exception &error) {
+        qCWarning(dbLog, "the cursor of a query that goes did not close: %s", error.what());
     }
     m_statement->releaseAll();
     m_database->connection().queries.removeOne(this);
@@ -70,16 +72,17 @@ void Query::prepare()
     Internal::StatementHandle &handle = *m_statement;
     try {
         const QByteArray text = m_parsed.sql.toUtf8();
-        handle.statement = connection.attachment->prepare(
+        handle.statement.reset(connection.attachment->prepare(
             &status, m_transaction->handle().transaction, 0, text.constData(),
-            unsigned(connection.dialect), IStatement::PREPARE_PREFETCH_METADATA);
+            unsigned(connection.dialect), IStatement::PREPARE_PREFETCH_METADATA));
         handle.type = handle.statement->getType(&status);
         handle.flags = handle.statement->getFlags(&status);
         handle.input.describe(status, handle.statement->getInputMetadata(&status));
         handle.output.describe(status, handle.statement->getOutputMetadata(&status));
         for (unsigned i = 0; i < unsigned(handle.output.fields.size()); ++i) {
             const ColumnInfo info = Internal::columnInfo(handle.output.fields[int(i)],
-                                                         handle.output.metadata, status, i);
+                                                         handle.output.metadata.get(), status,
+                                                         i);
             m_columns.append(info);
             m_columnIndex.insert(info.name.toUpper(), int(i));
         }
@@ -205,12 +208,12 @@ void Query::execute()
     try {
         bindParameters();
         if (handle.flags & IStatement::FLAG_HAS_CURSOR) {
-            handle.cursor = handle.statement->openCursor(
-                &status, transaction, handle.input.metadata, handle.input.data(),
-                handle.output.metadata, 0);
+            handle.cursor.reset(handle.statement->openCursor(
+                &status, transaction, handle.input.metadata.get(), handle.input.data(),
+                handle.output.metadata.get(), 0));
         } else {
-            handle.statement->execute(&status, transaction, handle.input.metadata,
-                                      handle.input.data(), handle.output.metadata,
+            handle.statement->execute(&status, transaction, handle.input.metadata.get(),
+                                      handle.input.data(), handle.output.metadata.get(),
                                       handle.output.data());
             handle.hasRow = !handle.output.fields.isEmpty();
         }
@@ -257,18 +260,15 @@ void Query::close()
     handle.hasRow = false;
     if (!handle.cursor)
         return;
-    IResultSet *cursor = handle.cursor;
-    handle.cursor = nullptr;
+    Internal::Released<IResultSet> cursor = std::move(handle.cursor);
     Internal::Connection &connection = m_database->connection();
-    if (!connection.attachment) {
-        cursor->release();
+    if (!connection.attachment)
         return;
-    }
     Internal::Status status(*connection.client);
     try {
-        cursor->close(&status); // releases the cursor when it succeeds
+        cursor->close(&status);
+        (void)cursor.release(); // a successful close has released it
     } catch (const FbException &e) {
-        cursor->release();
         failed(Internal::makeError(*connection.client, e.getStatus()));
     }
 }

@@ -1,6 +1,7 @@
 #include "Transaction.h"
 
 #include "Database.h"
+#include "DbLogging.h"
 #include "DbTexts.h"
 #include "FbInternal.h"
 
@@ -56,7 +57,8 @@ Transaction::~Transaction()
     if (isActive()) {
         try {
             rollback();
-        } catch (...) {
+        } catch (const std::exception &error) {
+            qCWarning(dbLog, "a transaction that goes did not roll back: %s", error.what());
             forget();
         }
     }
@@ -81,17 +83,14 @@ void Transaction::start()
     if (!connection.attachment)
         throw Error(ErrorKind::Other, Texts::notConnected());
     Internal::Status status(*connection.client);
-    IXpbBuilder *tpb = nullptr;
     try {
-        tpb = connection.client->util->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
+        const Internal::XpbBuilder tpb(
+            connection.client->util->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0));
         for (const QString &word : std::as_const(m_parameters))
             tpb->insertTag(&status, tpbTag(word));
         m_handle->transaction = connection.attachment->startTransaction(
             &status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
-        tpb->dispose();
     } catch (const FbException &e) {
-        if (tpb)
-            tpb->dispose();
         const Error error = Internal::makeError(*connection.client, e.getStatus());
         if (error.kind() == ErrorKind::LostConnection)
             m_database->markConnectionLost();

@@ -14,6 +14,7 @@
 
 class QAbstractButton;
 class QMenu;
+class QMimeData;
 class QModelIndex;
 class QPrinter;
 class QTableView;
@@ -182,6 +183,20 @@ public:
     DataSetModel *model() const { return m_model; }
     QAbstractButton *cornerButton() const { return m_corner; }
 
+    // Rows dragged as data. With a provider, any mouse button pressed on a row with Ctrl held
+    // starts a drag at once carrying what the provider makes of that row (the grid owns the
+    // data until the drag takes it; null starts nothing). Drops are taken by kind: a handler
+    // per mime type gets the data and the row under the drop (-1 below the rows); data of
+    // other kinds is refused.
+    using DragProvider = std::function<QMimeData *(int row)>;
+    using DropHandler = std::function<void(const QMimeData &data, int row)>;
+    // Runs a drag with the data it is given and owns; the default is the system's drag.
+    using DragStarter = std::function<void(DBGrid *grid, QMimeData *data)>;
+    void setDragProvider(DragProvider provider);
+    void addDropHandler(const QString &mimeType, DropHandler handler);
+    void setDragStarter(DragStarter starter) { m_dragStarter = std::move(starter); }
+    void startRowDrag(int row);
+
 signals:
     void errorOccurred(const QString &message);
     void cellDoubleClicked(int row, int column);
@@ -259,6 +274,9 @@ private:
     bool m_syncing = false;
     bool m_restoringLayout = false;
     bool m_layoutPending = false; // changed by the user, columnLayoutChanged not yet emitted
+    DragProvider m_dragProvider;
+    DragStarter m_dragStarter;
+    QList<QPair<QString, DropHandler>> m_dropHandlers;
 };
 
 } // namespace Grid

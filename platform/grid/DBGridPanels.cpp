@@ -25,21 +25,14 @@ namespace Grid {
 
 namespace {
 
-// Adds a numeric value to an exact total, widening the scale as needed.
-bool addToTotal(Db::Decimal &total, const QVariant &value)
+// A numeric cell value as an exact decimal; nothing for texts, dates and floats.
+std::optional<Db::Decimal> exactNumber(const QVariant &value)
 {
-    Db::Decimal number;
     if (value.metaType() == QMetaType::fromType<Db::Decimal>())
-        number = value.value<Db::Decimal>();
-    else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
-        number = Db::Decimal::fromInteger(value.toLongLong());
-    else
-        return false;
-    const int scale = qMax(total.scale(), number.scale());
-    const Db::Decimal a = total.rescaled(scale).value_or(total);
-    const Db::Decimal b = number.rescaled(scale).value_or(number);
-    total = Db::Decimal(a.units() + b.units(), scale);
-    return true;
+        return value.value<Db::Decimal>();
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+        return Db::Decimal::fromInteger(value.toLongLong());
+    return std::nullopt;
 }
 
 QString decimalText(const Db::Decimal &value)
@@ -178,8 +171,7 @@ QString DBGrid::selectionAggregateText() const
     const QModelIndexList cells = m_view->selectionModel()->selectedIndexes();
     if (cells.size() < 2 || !m_dataSet)
         return QString();
-    Db::Decimal total;
-    bool numbers = false;
+    QList<Db::Decimal> numbers;
     int count = 0;
     for (const QModelIndex &cell : cells) {
         const int row = m_model->dataRow(cell.row());
@@ -190,11 +182,14 @@ QString DBGrid::selectionAggregateText() const
         if (!value.isValid() || value.isNull())
             continue;
         ++count;
-        numbers = addToTotal(total, value) || numbers;
+        if (const std::optional<Db::Decimal> number = exactNumber(value))
+            numbers.append(*number);
     }
     QString text = Texts::selectionCount().arg(count);
-    if (numbers)
-        text = Texts::selectionSum().arg(decimalText(total)) + QStringLiteral("   ") + text;
+    // a sum beyond the range is not shown rather than shown wrong
+    const std::optional<Db::Decimal> total = Db::Decimal::sum(numbers);
+    if (!numbers.isEmpty() && total)
+        text = Texts::selectionSum().arg(decimalText(*total)) + QStringLiteral("   ") + text;
     return text;
 }
 

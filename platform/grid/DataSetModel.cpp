@@ -362,6 +362,11 @@ bool DataSetModel::editCell(int dataRow, int column, const QVariant &value, int 
         emit dataChanged(changed, changed);
         emit editFailed(error.userText());
         return false;
+    } catch (const std::exception &error) {
+        // a window's check before a post may refuse in its own way (or silently)
+        emit dataChanged(changed, changed);
+        emit editFailed(QString::fromUtf8(error.what()));
+        return false;
     }
 }
 

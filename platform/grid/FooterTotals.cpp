@@ -5,8 +5,6 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Decimal.h"
 
-#include <QtNumeric>
-
 #include <algorithm>
 
 namespace Grid {
@@ -33,6 +31,19 @@ bool unitsOf(const QVariant &value, int scale, qint64 &units)
     if (!rescaled)
         return false;
     units = rescaled->units();
+    return true;
+}
+
+// Moves a total by a row's part, both in units at `scale`; false when it overflows.
+bool moveTotal(qint64 &total, qint64 part, int scale, bool add)
+{
+    const Db::Decimal a(total, scale);
+    const Db::Decimal b(part, scale);
+    const std::optional<Db::Decimal> moved = add ? Db::Decimal::add(a, b)
+                                                 : Db::Decimal::subtract(a, b);
+    if (!moved)
+        return false;
+    total = moved->units();
     return true;
 }
 
@@ -189,8 +200,9 @@ void FooterTotals::setPart(Sum &sum, int row, bool replace)
     }
     qint64 part = 0;
     qint64 &stored = sum.units[size_t(row)];
-    if (!unitsOf(value, sum.scale, part) || (replace && qSubOverflow(sum.total, stored, &sum.total))
-        || qAddOverflow(sum.total, part, &sum.total)) {
+    if (!unitsOf(value, sum.scale, part)
+        || (replace && !moveTotal(sum.total, stored, sum.scale, false))
+        || !moveTotal(sum.total, part, sum.scale, true)) {
         sum.broken = true;
         return;
     }
@@ -223,7 +235,7 @@ void FooterTotals::rowsAboutToBeRemoved(int first, int last)
         for (int row = first; row <= last; ++row) {
             if (sum.real)
                 sum.realTotal -= sum.reals[size_t(row)];
-            else if (qSubOverflow(sum.total, sum.units[size_t(row)], &sum.total))
+            else if (!moveTotal(sum.total, sum.units[size_t(row)], sum.scale, false))
                 sum.broken = true;
         }
         if (sum.real)

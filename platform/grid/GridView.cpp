@@ -3,8 +3,12 @@
 #include "FooterBar.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace Grid::Internal {
 
@@ -75,9 +79,69 @@ void GridView::placeDetailPanel()
 void GridView::mousePressEvent(QMouseEvent *event)
 {
     m_dragReported = false;
+    m_pressDragged = false;
     m_pressPos = event->position().toPoint();
     m_pressIndex = indexAt(m_pressPos);
     QTableView::mousePressEvent(event);
+    if (m_immediateDrag && m_pressIndex.isValid()
+        && (event->modifiers() & Qt::ControlModifier)) {
+        // the press made the row current; the drag carries it and ends with the release
+        m_dragReported = true;
+        m_pressDragged = true;
+        emit ctrlPressed(m_pressIndex);
+    }
+}
+
+bool GridView::viewportEvent(QEvent *event)
+{
+    // the right button of a Ctrl drag would open the context menu once the drop is done
+    if (event->type() == QEvent::ContextMenu && m_pressDragged) {
+        m_pressDragged = false;
+        event->accept();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+void GridView::setDropTypes(const QStringList &types)
+{
+    m_dropTypes = types;
+    const bool accepting = !types.isEmpty();
+    setAcceptDrops(accepting);
+    viewport()->setAcceptDrops(accepting);
+    setDropIndicatorShown(false);
+}
+
+bool GridView::acceptsDrop(const QMimeData *data) const
+{
+    return data && std::any_of(m_dropTypes.cbegin(), m_dropTypes.cend(),
+                               [data](const QString &type) { return data->hasFormat(type); });
+}
+
+void GridView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (acceptsDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void GridView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (acceptsDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void GridView::dropEvent(QDropEvent *event)
+{
+    if (!acceptsDrop(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit dataDropped(event->mimeData(), indexAt(event->position().toPoint()));
 }
 
 void GridView::mouseMoveEvent(QMouseEvent *event)

@@ -9,7 +9,8 @@ class FooterBar;
 
 // The table of a DBGrid: places the footer row between the rows and the horizontal scroll
 // bar, keeps a row's detail panel across the whole visible width (it does not scroll
-// sideways), and reports a drag started with Ctrl held.
+// sideways), reports a drag started with Ctrl held, and takes the drops of the kinds of data
+// it is told to accept.
 class GridView : public QTableView
 {
     Q_OBJECT
@@ -24,9 +25,17 @@ public:
     void refreshGeometries() { updateGeometries(); }
     // The index widget of `modelRow` that is a detail panel; null when none is open.
     void setDetailPanel(QWidget *panel, int modelRow);
+    // On, any mouse button pressed on a cell with Ctrl held reports ctrlPressed at once (the
+    // grid starts dragging its row); off, a Ctrl drag with the left button past the usual
+    // distance reports ctrlDragStarted.
+    void setImmediateDrag(bool on) { m_immediateDrag = on; }
+    // The mime types a drop may carry; other data is refused without a drop indicator.
+    void setDropTypes(const QStringList &types);
 
 signals:
     void ctrlDragStarted(const QModelIndex &index);
+    void ctrlPressed(const QModelIndex &index);
+    void dataDropped(const QMimeData *data, const QModelIndex &index);
 
 protected:
     void updateGeometries() override;
@@ -34,9 +43,14 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void placeDetailPanel();
+    bool acceptsDrop(const QMimeData *data) const;
 
     FooterBar *m_footer = nullptr; // a child of the view
     QPointer<QWidget> m_detailPanel; // an index widget, the view's
@@ -46,6 +60,9 @@ private:
     QPoint m_pressPos;
     QPersistentModelIndex m_pressIndex;
     bool m_dragReported = false;
+    bool m_immediateDrag = false;
+    bool m_pressDragged = false; // a Ctrl press started a drag: its context menu is not shown
+    QStringList m_dropTypes;
 };
 
 } // namespace Grid::Internal

@@ -5,17 +5,14 @@
 namespace Rpt {
 
 ReportError::ReportError(const QString &userText, int line)
-    : m_userText(userText)
+    : Ui::UserError(userText)
     , m_line(line)
-    , m_what(userText.toUtf8())
 {
 }
 
 ReportError ReportError::aborted()
 {
-    ReportError error{QString()};
-    error.m_silent = true;
-    return error;
+    return ReportError(Ui::UserError::silent(), 0);
 }
 
 ReportError ReportError::interrupted()

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "platform/ui/UserError.h"
 
-#include <exception>
+#include <QString>
 
 namespace Rpt {
 
 // The one error type of the report engine: a broken template, a failed script or expression,
 // a dataset the database refused. The text is for the user and names the template line where
-// there is one; line() is 0 when the error has no place in the template.
-class ReportError : public std::exception
+// there is one; line() is 0 when the error has no place in the template. The program's error
+// guard shows it as any user error, and passes the silent abort over.
+class ReportError : public Ui::UserError
 {
 public:
     explicit ReportError(const QString &userText, int line = 0);
@@ -21,18 +21,15 @@ public:
     // The preparation was interrupted (Interruption): by the user, a signal or a time limit.
     static ReportError interrupted();
 
-    const QString &userText() const { return m_userText; }
+    const QString &userText() const { return text(); }
     int line() const { return m_line; }
-    bool isSilent() const { return m_silent; }
     bool isInterrupted() const { return m_interrupted; }
-    const char *what() const noexcept override { return m_what.constData(); }
 
 private:
-    QString m_userText;
+    ReportError(const Ui::UserError &base, int line) : Ui::UserError(base), m_line(line) {}
+
     int m_line;
-    bool m_silent = false;
     bool m_interrupted = false;
-    QByteArray m_what;
 };
 
 } // namespace Rpt

@@ -12,6 +12,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/TemplateReader.h"
+#include "platform/ui/SoftAssert.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -115,7 +116,8 @@ void DesignerDialog::keepEditInReport()
 {
     try {
         m_report.setReportTemplate(parseText());
-    } catch (const ReportError &) {
+    } catch (const ReportError &error) {
+        qCWarning(virdaLog, "an unsaved edit with an error is dropped: %s", error.what());
     }
 }
 

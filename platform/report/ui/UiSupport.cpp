@@ -4,9 +4,9 @@
 
 #include "platform/db/Error.h"
 #include "platform/report/ReportError.h"
+#include "platform/ui/ErrorGuard.h"
 
 #include <QIcon>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -24,7 +24,7 @@ QString errorText(const std::exception &error)
 
 void showError(QWidget *parent, const QString &text)
 {
-    QMessageBox::warning(parent, parent ? parent->window()->windowTitle() : QString(), text);
+    Ui::showError(parent, text);
 }
 
 QString titleWithName(const QString &title, const QString &fileName)
@@ -34,17 +34,7 @@ QString titleWithName(const QString &title, const QString &fileName)
 
 bool runGuarded(QWidget *parent, const std::function<void()> &command)
 {
-    try {
-        command();
-        return true;
-    } catch (const ReportError &error) {
-        // a report function's silent abort: the command ends and nobody is told
-        if (!error.isSilent())
-            showError(parent, error.userText());
-    } catch (const std::exception &error) {
-        showError(parent, errorText(error));
-    }
-    return false;
+    return Ui::runGuarded(parent, command);
 }
 
 QIcon symbolIcon(const QWidget *widget, const QString &symbol)

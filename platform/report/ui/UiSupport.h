@@ -12,8 +12,9 @@ namespace Rpt::Internal {
 
 // The user's text of an error of the report engine, the database or anything else thrown.
 QString errorText(const std::exception &error);
-// Runs one user command; an error it throws is shown in a message box over `parent`, except
-// a report function's silent abort (ReportError::aborted()). False when the command failed.
+// Runs one user command through the program's error guard: an error it throws is shown in a
+// message box over `parent`, except a report function's silent abort (ReportError::aborted()).
+// False when the command failed.
 bool runGuarded(QWidget *parent, const std::function<void()> &command);
 void showError(QWidget *parent, const QString &text);
 // A window's title followed by the report's name when it has one.

@@ -1,20 +1,23 @@
 #include "ErrorGuard.h"
 
-#include "ProcessSetup.h"
 #include "UserError.h"
 
-#include "platform/db/Error.h"
-#include "platform/report/ReportError.h"
-
+#include <QApplication>
 #include <QMessageBox>
 
-namespace App {
+namespace Ui {
 
 namespace {
 
 ErrorPresenter &presenter()
 {
     static ErrorPresenter instance;
+    return instance;
+}
+
+QString &caption()
+{
+    static QString instance;
     return instance;
 }
 
@@ -25,21 +28,29 @@ void setErrorPresenter(ErrorPresenter replacement)
     presenter() = std::move(replacement);
 }
 
+void setMessageCaption(const QString &text)
+{
+    caption() = text;
+}
+
+QString messageCaption()
+{
+    return caption().isEmpty() ? QApplication::applicationDisplayName() : caption();
+}
+
 void showError(QWidget *parent, const QString &text)
 {
     if (presenter()) {
         presenter()(parent, text);
         return;
     }
-    QMessageBox::critical(parent, applicationTitle(), text);
+    QMessageBox::critical(parent, messageCaption(), text);
 }
 
 QString currentErrorText()
 {
     try {
         throw;
-    } catch (const Db::Error &error) {
-        return error.userText();
     } catch (const UserError &error) {
         return error.text();
     } catch (const std::exception &error) {
@@ -52,15 +63,13 @@ bool runGuarded(QWidget *parent, const std::function<void()> &action)
     try {
         action();
         return true;
-    } catch (const Rpt::ReportError &error) {
-        // a report's silent abort: the operation ends and nobody is told
+    } catch (const UserError &error) {
         if (!error.isSilent())
-            showError(parent, error.userText());
-        return false;
+            showError(parent, error.text());
     } catch (const std::exception &) {
         showError(parent, currentErrorText());
-        return false;
     }
+    return false;
 }
 
-} // namespace App
+} // namespace Ui
