@@ -483,6 +483,7 @@ void DataSet::reopenLocate()
     reopen();
     if (!values.isEmpty())
         locate(fields, values);
+    emit refreshed();
 }
 
 const QVariantList &DataSet::rowValues(int row) const

@@ -226,6 +226,11 @@ signals:
     void recordDeleted();
     void opened();
     void closed();
+    // A refresh the user asked for is done: reopenLocate() read every row again (the same
+    // row current when it is still there), or refreshRecord() read the current row again
+    // (also when the row was found gone). Neither open(), reopen() nor the read-back after
+    // a post emits it. Windows that show more of the current row (detail panels) follow it.
+    void refreshed();
 
 private:
     struct Row

@@ -624,12 +624,14 @@ void DataSet::refreshRecord()
         query.close();
         // deleted by someone else: the row goes
         removeSourceRow(source);
+        emit refreshed();
         return;
     }
     takeRefreshedRow(query, values);
     query.close();
     dropLocalOrder();
     emit rowDataChanged(m_current);
+    emit refreshed();
 }
 
 // The columns of the update table that can be written (not computed), from the catalogue.
