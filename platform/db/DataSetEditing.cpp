@@ -290,8 +290,8 @@ QVariant DataSet::oldValue(int field) const
         return QVariant();
     const int column = m_fields[size_t(field)].column;
     if (isEditing())
-        return m_old.value(column);
-    return isEmpty() ? QVariant() : rowValues(m_current).value(column);
+        return resolved(m_old.value(column));
+    return isEmpty() ? QVariant() : resolved(rowValues(m_current).value(column));
 }
 
 bool DataSet::isModified() const
@@ -411,6 +411,7 @@ void DataSet::postInsert()
     QVariantList values = m_buffer;
     Query query(*m_database, *m_transaction);
     query.setSql(sql);
+    query.setBlobsDeferred(true);
     bindModifyParameters(query, values, m_old);
     query.execute();
     if (query.hasRow())
@@ -478,6 +479,7 @@ void DataSet::refreshValues(QVariantList &values, const QVariantList &keys)
         return;
     Query query(*m_database, *m_transaction);
     query.setSql(sql);
+    query.setBlobsDeferred(true);
     for (const QString &name : query.parameterNames())
         query.setParameter(name, parameterValue(name, &keys, &keys));
     query.execute();
@@ -617,6 +619,7 @@ void DataSet::refreshRecord()
     QVariantList &values = m_rows[size_t(source)].values;
     Query query(*m_database, *m_transaction);
     query.setSql(sql);
+    query.setBlobsDeferred(true);
     for (const QString &name : query.parameterNames())
         query.setParameter(name, parameterValue(name, &values, &values));
     query.execute();

@@ -152,10 +152,11 @@ int DataSetModel::modelRow(int dataRow) const
     return m_detailRow >= 0 && dataRow > m_detailRow ? dataRow + 1 : dataRow;
 }
 
+// As the row holds it: painting, colouring and filtering never read a document's content.
 QVariant DataSetModel::value(int dataRow, int column) const
 {
     const int field = fieldIndex(column);
-    return field >= 0 ? m_dataSet->value(dataRow, field) : QVariant();
+    return field >= 0 ? m_dataSet->peekValue(dataRow, field) : QVariant();
 }
 
 QString DataSetModel::cellText(int dataRow, int column) const
@@ -225,7 +226,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return editText(row, column);
     case ValueRole:
-        return value(row, column);
+        return m_dataSet->value(row, fieldIndex(column));
     case LookupRowRole:
         return f->role == Db::Field::Role::Lookup
                    ? QVariant(m_dataSet->lookupRow(row, fieldIndex(column)))
