@@ -182,6 +182,9 @@ public:
     DataSetModel *model() const { return m_model; }
     QAbstractButton *cornerButton() const { return m_corner; }
 
+    // A key-list column whose editor takes typed text too (see Column::freeText).
+    void setFreeText(int column, bool freeText);
+
 signals:
     void errorOccurred(const QString &message);
     void cellDoubleClicked(int row, int column);
@@ -259,6 +262,8 @@ private:
     bool m_syncing = false;
     bool m_restoringLayout = false;
     bool m_layoutPending = false; // changed by the user, columnLayoutChanged not yet emitted
+
+    void columnDropDown(const QModelIndex &index);
 };
 
 } // namespace Grid

@@ -183,7 +183,8 @@ QString DataSetModel::editText(int dataRow, int column) const
     const Db::Field *f = field(column);
     if (!f)
         return {};
-    if (m_columns[column].hasKeyList() || f->role == Db::Field::Role::Lookup)
+    const Column &declared = m_columns[column];
+    if ((declared.hasKeyList() && !declared.freeText) || f->role == Db::Field::Role::Lookup)
         return cellText(dataRow, column);
     return f->editText(value(dataRow, column));
 }
