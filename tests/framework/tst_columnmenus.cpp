@@ -2,12 +2,15 @@
 #include "RegisterTestBase.h"
 #include "TestRegister.h"
 
+#include "framework/TdlgFormEditor.h"
 #include "framework/TnxEditDialog.h"
 
 #include "platform/grid/DBGrid.h"
 #include "platform/grid/DataSetModel.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -45,6 +48,7 @@ private slots:
     void deleteCommandAsks_data();
     void deleteCommandAsks();
     void editDialogShowsTheOwnText();
+    void editButtonOpensTheFieldEditor();
 };
 
 void tst_ColumnMenus::initTestCase()
@@ -161,6 +165,47 @@ void tst_ColumnMenus::editDialogShowsTheOwnText()
             texts.append(edit->text());
     }
     QCOMPARE(texts, QStringList{QStringLiteral("Иное")});
+}
+
+// A pick-list column with an edit button: Ctrl+E in the open cell editor opens the field
+// editor over what was typed, and the cell editor then shows what the field editor posted.
+void tst_ColumnMenus::editButtonOpensTheFieldEditor()
+{
+    TfrmTestRegister window(*m_database, *m_transaction);
+    window.resize(600, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    Grid::DBGrid *grid = window.DBGridEh1;
+    const int name = grid->columnIndex(QStringLiteral("NAME"));
+    grid->setPickList(name, {QStringLiteral("Загрузка...")});
+    QList<Grid::Column> columns = grid->columns();
+    columns[name].editButton = true;
+    columns[name].editButtonShortcut = QKeySequence(Qt::CTRL | Qt::Key_E);
+    grid->setColumns(columns);
+    connect(grid, &Grid::DBGrid::editButtonClicked, &window,
+            [grid](int, int column) { Framework::EditBlob(grid, column); });
+    window.fdsDecision->setCurrentRow(1);
+    const QModelIndex cell = grid->model()->index(1, name);
+    grid->view()->setCurrentIndex(cell);
+    grid->view()->edit(cell);
+    auto *combo = grid->view()->viewport()->findChild<QComboBox *>();
+    QVERIFY(combo && combo->lineEdit());
+    combo->lineEdit()->setText(QStringLiteral("Решение 2, набрано"));
+    QString shown;
+    whenModal<Framework::TdlgFormEditor>(this, [&shown](Framework::TdlgFormEditor *editor) {
+        shown = editor->DBMemo1()->toPlainText();
+        editor->DBMemo1()->setPlainText(QStringLiteral("Решение 2, исправлено"));
+        editor->okButton()->click();
+    });
+    QTest::keyClick(combo->lineEdit(), Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(shown, QStringLiteral("Решение 2, набрано"));
+    QCOMPARE(combo->currentText(), QStringLiteral("Решение 2, исправлено"));
+    QCOMPARE(window.fdsDecision->state(), Db::DataSetState::Browse);
+    QCOMPARE(m_database->queryValue(QStringLiteral("select name from decision where id = 2")),
+             QVariant(QStringLiteral("Решение 2, исправлено")));
+    QVERIFY(grid->commitEditor());
+    QCOMPARE(window.fdsDecision->state(), Db::DataSetState::Browse);
 }
 
 QTEST_MAIN(tst_ColumnMenus)
