@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QScreen>
+#include <QSet>
 #include <QTabWidget>
 
 namespace Framework {
@@ -49,6 +50,55 @@ void setLists(Grid::DBGrid *grid, int column, const QStringList &pick, bool keys
         grid->setKeyList(column, pick);
 }
 
+// Pick texts longer than this are cut in the statement; the full text is what is stored.
+constexpr int PickTextLength = 1000;
+
+struct Autolist
+{
+    QStringList pick;
+    QStringList full;
+    bool cut = false;
+};
+
+// The distinct values, each as its shown (cut) text and its full text. DISTINCT cannot tell
+// text blobs apart (it compares their ids): their rows come one by one and repeated values
+// are dropped here. Other kinds are cast to text, as numbers and dates are.
+Autolist distinctValues(Db::DataSet &dataSet, const QString &field, const QString &table,
+                        const QString &where, const QString &orderDir)
+{
+    Db::Query probe(dataSet.database(), dataSet.transaction());
+    probe.setSql(QStringLiteral("select %1 from %2").arg(field, table));
+    probe.prepare();
+    const Db::FieldKind kind = probe.columns().value(0).kind;
+    const bool blob = kind == Db::FieldKind::Memo || kind == Db::FieldKind::Blob;
+    const bool text = blob || kind == Db::FieldKind::Text;
+    const QString value = text ? QStringLiteral("trim(%1)").arg(field)
+                               : QStringLiteral("trim(cast(%1 as varchar(%2)))")
+                                     .arg(field).arg(PickTextLength);
+    const QString sql =
+        QStringLiteral("select %1 cast(substring(%2 from 1 for %3) as varchar(%3)), %2 from %4 "
+                       "where %5 is not null and %6 order by 1 %7")
+            .arg(blob ? QString() : QStringLiteral("distinct"), value)
+            .arg(PickTextLength)
+            .arg(table, field, where, direction(orderDir));
+    Db::Query query(dataSet.database(), dataSet.transaction());
+    query.setSql(sql);
+    query.execute();
+    Autolist list;
+    QSet<QString> seen;
+    while (query.next()) {
+        const QString full = query.value(1).toString().trimmed();
+        if (full.isEmpty() || seen.contains(full))
+            continue;
+        seen.insert(full);
+        const QString shown = query.value(0).toString().trimmed();
+        list.cut = list.cut || shown != full;
+        list.pick.append(shown);
+        list.full.append(full);
+    }
+    return list;
+}
+
 } // namespace
 
 void FillAutolist(Grid::DBGrid *grid, int column, const QString &fieldName, const QString &table,
@@ -59,17 +109,21 @@ void FillAutolist(Grid::DBGrid *grid, int column, const QString &fieldName, cons
         return;
     const QString field = fieldName.isEmpty() ? grid->columns().at(column).fieldName : fieldName;
     requireIdentifiers({field, table});
-    const QString sql = QStringLiteral("select distinct trim(cast(%1 as varchar(1000))) from %2 "
-                                       "where %1 is not null and %3 order by 1 %4")
-                            .arg(field, table, where, direction(orderDir));
-    QStringList pick;
-    for (const QString &value : firstColumn(*dataSet, sql)) {
-        if (!value.trimmed().isEmpty())
-            pick.append(value.trimmed());
+    Autolist list = distinctValues(*dataSet, field, table, where, orderDir);
+    if (list.pick.isEmpty()) {
+        list.pick.append(QStringLiteral(" "));
+        list.full.append(QStringLiteral(" "));
     }
-    if (pick.isEmpty())
-        pick.append(QStringLiteral(" "));
-    setLists(grid, column, pick, keyListToo);
+    grid->setPickList(column, list.pick);
+    if (keyListToo || list.cut) {
+        // a cut text stores its full text; a list that only offered texts still takes typed ones
+        grid->setKeyList(column, list.full);
+        if (!keyListToo)
+            grid->setFreeText(column, true);
+    } else if (grid->columns().at(column).freeText) {
+        grid->setKeyList(column, {}); // nothing cut now: the texts are the values again
+        grid->setFreeText(column, false);
+    }
 }
 
 QString GetPicklistFromTable(Grid::DBGrid *grid, const QString &fieldName, const QString &table,

@@ -272,7 +272,7 @@ void TnxChildForm::postExecute()
 void TnxChildForm::deleteExecute()
 {
     Grid::DBGrid *grid = focusedGrid();
-    if (m_delete->isEnabled() && grid)
+    if (m_delete->isEnabled() && grid && grid->askDelete())
         runGuarded(this, [grid] { grid->dataSet()->deleteRecord(); });
 }
 

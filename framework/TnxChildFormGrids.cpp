@@ -56,7 +56,11 @@ void TnxChildForm::attachContextMenu(Grid::DBGrid *grid, QMenu *ownMenu)
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, grid, view, ownMenu](const QPoint &position) {
                 const QPoint global = view->viewport()->mapToGlobal(position);
-                if (ownMenu)
+                // the menu's commands work on the cell clicked, and a column may have its own
+                const int column = grid->selectCellAt(position);
+                if (QMenu *columnMenu = grid->columnMenu(column))
+                    columnMenu->exec(global);
+                else if (ownMenu)
                     ownMenu->exec(global);
                 else
                     popupGridMenu(grid, global);

@@ -173,7 +173,15 @@ QWidget *TnxEditDialog::createEditor(int column, QWidget *tab)
         return nullptr;
     const Db::Field &info = dataSet->field(field);
     QWidget *editor = nullptr;
-    if (info.role == Db::Field::Role::Lookup) {
+    if (info.ownDisplayText) {
+        // what the grid shows ("Есть" for a document), never the content
+        auto *shown = new QLineEdit(tab);
+        shown->setReadOnly(true);
+        m_bindings.append({[shown, dataSet, field] {
+            shown->setText(dataSet->displayText(dataSet->currentRow(), field));
+        }});
+        editor = shown;
+    } else if (info.role == Db::Field::Role::Lookup) {
         editor = createLookupEditor(field, tab);
     } else if (info.kind == Db::FieldKind::Boolean) {
         auto *box = new QCheckBox(tab);

@@ -136,6 +136,7 @@ void DataSet::prepare()
         return;
     m_select = std::make_unique<Query>(*m_database, *m_transaction);
     m_select->setSql(effectiveSelectSql());
+    m_select->setBlobsDeferred(true);
     m_select->prepare();
     buildFields(m_select->columns());
     m_prepared = true;
@@ -335,6 +336,7 @@ void DataSet::close()
     m_view.clear();
     m_buffer.clear();
     m_old.clear();
+    m_blobs.clear();
     m_editSource = -1;
     m_current = -1;
     m_allFetched = true;
@@ -488,6 +490,7 @@ void DataSet::reopenLocate()
     reopen();
     if (!values.isEmpty())
         locate(fields, values);
+    emit refreshed();
 }
 
 const QVariantList &DataSet::rowValues(int row) const
@@ -499,6 +502,37 @@ const QVariantList &DataSet::rowValues(int row) const
 }
 
 QVariant DataSet::value(int row, int field) const
+{
+    return resolved(peekValue(row, field));
+}
+
+QVariant DataSet::resolved(const QVariant &held) const
+{
+    if (held.metaType() != QMetaType::fromType<BlobId>())
+        return held;
+    const BlobId id = held.value<BlobId>();
+    const auto found = m_blobs.constFind(id);
+    if (found != m_blobs.constEnd())
+        return *found;
+    const QByteArray content = readBlob(*m_database, *m_transaction, id);
+    m_blobs.insert(id, content);
+    return content;
+}
+
+bool DataSet::isNull(int row, int field) const
+{
+    const QVariant held = peekValue(row, field);
+    return !held.isValid() || held.isNull();
+}
+
+bool DataSet::isBlobLoaded(int row, int field) const
+{
+    const QVariant held = peekValue(row, field);
+    return held.metaType() != QMetaType::fromType<BlobId>()
+           || m_blobs.contains(held.value<BlobId>());
+}
+
+QVariant DataSet::peekValue(int row, int field) const
 {
     if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())
         return QVariant();
@@ -546,7 +580,10 @@ QString DataSet::displayText(int row, int field) const
 {
     if (field < 0 || field >= fieldCount())
         return QString();
-    return m_fields[size_t(field)].displayText(value(row, field));
+    const QVariant held = peekValue(row, field);
+    const bool unread = held.metaType() == QMetaType::fromType<BlobId>()
+                        && !m_blobs.contains(held.value<BlobId>());
+    return m_fields[size_t(field)].displayText(unread ? held : resolved(held));
 }
 
 QString DataSet::lookupKey(const QVariantList &keys)

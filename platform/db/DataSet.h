@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Blob.h"
 #include "Field.h"
 #include "Query.h"
 
@@ -163,9 +164,19 @@ public:
     // makes impossible is dropped: the database's row is what the caller asked for.
     void reopenLocate();
 
-    // Values; while editing, the current row shows the edited values.
+    // Values; while editing, the current row shows the edited values. A binary blob is
+    // fetched as its id and read when value() first asks for it (Db::Error when that
+    // fails); the content is kept with the dataset from then on.
     QVariant value(int row, int field) const;
     QVariant value(const QString &fieldName) const; // the current row
+    // The value as the row holds it, never reading: a binary blob not read yet is its
+    // Db::BlobId (not null).
+    QVariant peekValue(int row, int field) const;
+    bool isNull(int row, int field) const; // never reads a blob
+    // False while `field` on `row` is a binary blob whose content has not been read.
+    bool isBlobLoaded(int row, int field) const;
+    // The field's display text; a blob is not read for it (its own display text gets the
+    // blob's id when the content has not been read).
     QString displayText(int row, int field) const;
     QVariant oldValue(int field) const; // before the edit
 
@@ -234,6 +245,11 @@ signals:
     void recordDeleted();
     void opened();
     void closed();
+    // A refresh the user asked for is done: reopenLocate() read every row again (the same
+    // row current when it is still there), or refreshRecord() read the current row again
+    // (also when the row was found gone). Neither open(), reopen() nor the read-back after
+    // a post emits it. Windows that show more of the current row (detail panels) follow it.
+    void refreshed();
 
 private:
     struct Row
@@ -346,6 +362,9 @@ private:
     QVariantList m_old;
     std::vector<bool> m_modified;
     int m_editSource = -1; // source row of the edit; for an insert, the placeholder row
+
+    QVariant resolved(const QVariant &held) const;
+    mutable QHash<BlobId, QByteArray> m_blobs; // contents read, by id; dropped on close
 };
 
 } // namespace Db

@@ -291,8 +291,8 @@ QVariant DataSet::oldValue(int field) const
         return QVariant();
     const int column = m_fields[size_t(field)].column;
     if (isEditing())
-        return m_old.value(column);
-    return isEmpty() ? QVariant() : rowValues(m_current).value(column);
+        return resolved(m_old.value(column));
+    return isEmpty() ? QVariant() : resolved(rowValues(m_current).value(column));
 }
 
 bool DataSet::isModified() const
@@ -416,6 +416,7 @@ void DataSet::postInsert()
     QVariantList values = m_buffer;
     Query query(*m_database, *m_transaction);
     query.setSql(sql);
+    query.setBlobsDeferred(true);
     bindModifyParameters(query, values, m_old);
     query.execute();
     if (query.hasRow())
@@ -483,6 +484,7 @@ void DataSet::refreshValues(QVariantList &values, const QVariantList &keys)
         return;
     Query query(*m_database, *m_transaction);
     query.setSql(sql);
+    query.setBlobsDeferred(true);
     for (const QString &name : query.parameterNames())
         query.setParameter(name, parameterValue(name, &keys, &keys));
     query.execute();
@@ -622,6 +624,7 @@ void DataSet::refreshRecord()
     QVariantList &values = m_rows[size_t(source)].values;
     Query query(*m_database, *m_transaction);
     query.setSql(sql);
+    query.setBlobsDeferred(true);
     for (const QString &name : query.parameterNames())
         query.setParameter(name, parameterValue(name, &values, &values));
     query.execute();
@@ -629,12 +632,14 @@ void DataSet::refreshRecord()
         query.close();
         // deleted by someone else: the row goes
         removeSourceRow(source);
+        emit refreshed();
         return;
     }
     takeRefreshedRow(query, values);
     query.close();
     dropLocalOrder();
     emit rowDataChanged(m_current);
+    emit refreshed();
 }
 
 // The columns of the update table that can be written (not computed), from the catalogue.

@@ -1,5 +1,6 @@
 // Conversions between the client library's message buffers and QVariant values.
 
+#include "Blob.h"
 #include "Decimal.h"
 #include "DbTexts.h"
 #include "FbInternal.h"
@@ -453,6 +454,15 @@ void writeValue(Connection &connection, ITransaction *transaction, const Message
         *p = toBoolean(value, name) ? 1 : 0;
         return;
     case SQL_BLOB: {
+        if (value.metaType() == QMetaType::fromType<BlobId>()) {
+            // a stored blob written again as it is: the server copies it
+            const BlobId id = value.value<BlobId>();
+            ISC_QUAD quad;
+            quad.gds_quad_high = ISC_LONG(id.high);
+            quad.gds_quad_low = ISC_ULONG(id.low);
+            store<ISC_QUAD>(p, quad);
+            return;
+        }
         const QByteArray bytes = value.typeId() == QMetaType::QByteArray
                                      ? value.toByteArray()
                                      : connection.encodeText(shown(value));

@@ -78,6 +78,11 @@ bool Field::isNumber() const
 
 QString Field::displayText(const QVariant &value) const
 {
+    return ownDisplayText ? ownDisplayText(value) : formattedText(value);
+}
+
+QString Field::formattedText(const QVariant &value) const
+{
     if (!value.isValid() || value.isNull())
         return QString();
     switch (kind) {
@@ -123,7 +128,7 @@ QString Field::editText(const QVariant &value) const
     }
     if (kind == FieldKind::Date)
         return DisplayFormat::formatDateTime(value.toDate().startOfDay(), QStringLiteral("dd.mm.yyyy"));
-    return displayText(value);
+    return formattedText(value);
 }
 
 QVariant Field::fromText(const QString &text) const
@@ -282,6 +287,8 @@ void Field::apply(const FieldDeclaration &declaration)
         defaultValue = declaration.defaultValue;
     defaultToday = defaultToday || declaration.defaultToday;
     currency = currency || declaration.currency;
+    if (declaration.displayText)
+        ownDisplayText = declaration.displayText;
 }
 
 } // namespace Db

@@ -43,6 +43,10 @@ struct FieldDeclaration
     int size = 0;
     LookupSpec lookup;
     std::function<QVariant(const DataSet &, int row)> calculate;
+    // The field's own text for a value, NULL included, shown by grids, exports and the edit
+    // dialog instead of the value ("Есть"/"Нет" for a document). A binary blob not read yet
+    // comes as its Db::BlobId: test it for NULL only.
+    std::function<QString(const QVariant &value)> displayText;
 };
 
 // A field of a dataset: a column of its statement, a look-up or a calculated value.
@@ -72,13 +76,16 @@ public:
     bool defaultToday = false;
     LookupSpec lookup;
     std::function<QVariant(const DataSet &, int row)> calculate;
+    std::function<QString(const QVariant &value)> ownDisplayText; // see FieldDeclaration
 
     QString displayLabel() const { return title.isEmpty() ? name : title; }
     // The title for messages: its levels joined ("Адрес, город").
     QString messageLabel() const;
     bool isNumber() const;
 
+    // The own display text where the field has one, else the value formatted.
     QString displayText(const QVariant &value) const;
+    QString formattedText(const QVariant &value) const; // never the own display text
     QString editText(const QVariant &value) const;
     // Converts what the user typed; empty text is NULL where emptyAsNull. Throws Db::Error
     // (Conversion) naming the field when the text does not fit.

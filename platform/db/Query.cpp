@@ -1,10 +1,13 @@
 #include "Query.h"
 
+#include "Blob.h"
 #include "Database.h"
 #include "DbLogging.h"
 #include "DbTexts.h"
 #include "FbInternal.h"
 #include "Transaction.h"
+
+#include <cstring>
 
 namespace Db {
 
@@ -299,10 +302,16 @@ QVariant Query::value(int column) const
         throw Error(ErrorKind::Other, Texts::noCurrentRow());
     if (column < 0 || column >= m_columns.size())
         throw Error(ErrorKind::Other, Texts::noColumn().arg(column));
+    const Internal::MessageField &field = handle.output.fields[column];
+    if (m_blobsDeferred && field.type == SQL_BLOB && field.subType != 1 && !isNull(column)) {
+        ISC_QUAD quad;
+        std::memcpy(&quad, handle.output.data() + field.offset, sizeof quad);
+        return QVariant::fromValue(BlobId{quint32(quad.gds_quad_high), quint32(quad.gds_quad_low)});
+    }
     Internal::Connection &connection = m_database->connection();
     try {
-        return Internal::readValue(connection, m_transaction->handle().transaction,
-                                   handle.output.fields[column], handle.output.data());
+        return Internal::readValue(connection, m_transaction->handle().transaction, field,
+                                   handle.output.data());
     } catch (const FbException &e) {
         const Error error = Internal::makeError(*connection.client, e.getStatus());
         const_cast<Query *>(this)->failed(error);

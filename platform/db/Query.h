@@ -97,6 +97,9 @@ public:
     // Releases the statement without talking to the server (the connection is gone).
     void forget();
 
+    // A non-null binary blob column gives its Db::BlobId from value(), its content unread.
+    void setBlobsDeferred(bool deferred) { m_blobsDeferred = deferred; }
+
 private:
     void requirePrepared() const;
     void bindParameters();
@@ -110,6 +113,7 @@ private:
     QHash<QString, QVariant> m_parameterValues; // by upper-case name
     QHash<QString, int> m_columnIndex;          // upper-case alias and name
     std::unique_ptr<Internal::StatementHandle> m_statement;
+    bool m_blobsDeferred = false;
 };
 
 } // namespace Db

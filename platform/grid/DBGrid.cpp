@@ -106,6 +106,7 @@ void DBGrid::connectWidgets()
     });
     connect(m_delegate, &Internal::GridDelegate::editButtonClicked, this,
             &DBGrid::cellEditButtonClicked);
+    connect(m_delegate, &Internal::GridDelegate::dropDownOpening, this, &DBGrid::columnDropDown);
     connect(m_search, &Internal::SearchPanel::textChanged, this, &DBGrid::setSearchText);
     connect(m_search, &Internal::SearchPanel::findNext, this, &DBGrid::findNext);
     connect(m_search, &Internal::SearchPanel::findPrevious, this, &DBGrid::findPrevious);
@@ -506,6 +507,8 @@ void DBGrid::setFrozenColumnCount(int count)
                 &DBGrid::viewDoubleClicked);
         connect(m_frozen, &Internal::FrozenColumns::editButtonClicked, this,
                 &DBGrid::cellEditButtonClicked);
+        connect(m_frozen, &Internal::FrozenColumns::dropDownOpening, this,
+                &DBGrid::columnDropDown);
         m_frozen->view()->installEventFilter(this);
         m_frozen->setFilterRowVisible(isFilterRowVisible());
         for (auto it = m_filterTexts.cbegin(); it != m_filterTexts.cend(); ++it)

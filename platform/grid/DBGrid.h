@@ -179,6 +179,24 @@ public:
     void print(QPrinter *printer) const;
     void printPreview();
 
+    // The sort mark of a column whose rows the query orders already: shown in its title
+    // without sorting anything; the user's next sort replaces it.
+    void setSortMark(const QString &fieldName, Qt::SortOrder order);
+    // The context menu of one column (not owned; null removes it), opened by a right click on
+    // its cells instead of the grid's own menu.
+    void setColumnMenu(const QString &fieldName, QMenu *menu);
+    QMenu *columnMenu(int column) const;
+    // Makes the cell at a point of the view's viewport current, as a right click does: the
+    // cell's column, or -1 when no row is there or the dataset refused to move.
+    int selectCellAt(const QPoint &viewportPosition);
+    // The grid's delete commands ask "Удалить запись?" first.
+    void setConfirmDelete(bool on) { m_confirmDelete = on; }
+    bool confirmsDelete() const { return m_confirmDelete; }
+    // Whether the current row may be deleted: the option is off, or the user said Yes.
+    bool askDelete();
+    // A key-list column whose editor takes typed text too (see Column::freeText).
+    void setFreeText(int column, bool freeText);
+
     QTableView *view() const;
     DataSetModel *model() const { return m_model; }
     QAbstractButton *cornerButton() const { return m_corner; }
@@ -241,6 +259,7 @@ private:
     bool guard(const std::function<void()> &action);
     bool editButtonShortcut(QKeyEvent *event);
     QString cellText(int row, int column) const;
+    void columnDropDown(const QModelIndex &index);
 
     DataSetModel *m_model;
     Internal::GridView *m_view;
@@ -260,6 +279,8 @@ private:
     QPointer<QWidget> m_detailPanel;
     DetailOpenHandler m_detailHandler;
     IndicatorMenuProvider m_menuProvider;
+    QHash<QString, QPointer<QMenu>> m_columnMenus; // by upper-case field name; not owned
+    bool m_confirmDelete = false;
     QList<ColumnSort> m_sort;
     QHash<int, QString> m_filterTexts;
     QString m_searchText;

@@ -216,7 +216,10 @@ void DBGrid::navigate(NavigatorButton button)
         case NavigatorButton::Next: data->next(); break;
         case NavigatorButton::Last: data->fetchAll(); data->last(); break;
         case NavigatorButton::Insert: data->insert(); break;
-        case NavigatorButton::Delete: data->deleteRecord(); break;
+        case NavigatorButton::Delete:
+            if (askDelete())
+                data->deleteRecord();
+            break;
         case NavigatorButton::Edit: data->edit(); break;
         case NavigatorButton::Post: data->post(); break;
         case NavigatorButton::Cancel: data->cancel(); break;

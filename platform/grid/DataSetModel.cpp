@@ -152,10 +152,11 @@ int DataSetModel::modelRow(int dataRow) const
     return m_detailRow >= 0 && dataRow > m_detailRow ? dataRow + 1 : dataRow;
 }
 
+// As the row holds it: painting, colouring and filtering never read a document's content.
 QVariant DataSetModel::value(int dataRow, int column) const
 {
     const int field = fieldIndex(column);
-    return field >= 0 ? m_dataSet->value(dataRow, field) : QVariant();
+    return field >= 0 ? m_dataSet->peekValue(dataRow, field) : QVariant();
 }
 
 QString DataSetModel::cellText(int dataRow, int column) const
@@ -182,7 +183,8 @@ QString DataSetModel::editText(int dataRow, int column) const
     const Db::Field *f = field(column);
     if (!f)
         return {};
-    if (m_columns[column].hasKeyList() || f->role == Db::Field::Role::Lookup)
+    const Column &declared = m_columns[column];
+    if ((declared.hasKeyList() && !declared.freeText) || f->role == Db::Field::Role::Lookup)
         return cellText(dataRow, column);
     return f->editText(value(dataRow, column));
 }
@@ -225,7 +227,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return editText(row, column);
     case ValueRole:
-        return value(row, column);
+        return m_dataSet->value(row, fieldIndex(column));
     case LookupRowRole:
         return f->role == Db::Field::Role::Lookup
                    ? QVariant(m_dataSet->lookupRow(row, fieldIndex(column)))

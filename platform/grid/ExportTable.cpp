@@ -31,9 +31,13 @@ ExportTable ExportTable::fromDataSet(Db::DataSet &dataSet, const QList<ExportCol
         cells.reserve(columns.size());
         for (const ExportColumn &column : columns) {
             const Db::Field &field = dataSet.field(column.field);
-            const QVariant value = dataSet.value(row, column.field);
-            const bool keyed = !column.keyList.isEmpty();
-            cells.append({keyed ? QVariant(cellText(field, column, value)) : value,
+            // a document is exported as its text, without reading it
+            const bool asText = !column.keyList.isEmpty() || field.ownDisplayText
+                                || field.kind == Db::FieldKind::Blob;
+            const QVariant value = field.kind == Db::FieldKind::Blob
+                                       ? dataSet.peekValue(row, column.field)
+                                       : dataSet.value(row, column.field);
+            cells.append({asText ? QVariant(cellText(field, column, value)) : value,
                           cellText(field, column, value)});
         }
         table.rows.append(std::move(cells));

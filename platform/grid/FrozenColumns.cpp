@@ -23,6 +23,7 @@ FrozenColumns::FrozenColumns(GridView *view, GridHeader *header, QObject *parent
     auto *delegate = new GridDelegate(qobject_cast<const DataSetModel *>(view->model()), m_frozen);
     m_frozen->setItemDelegate(delegate);
     connect(delegate, &GridDelegate::editButtonClicked, this, &FrozenColumns::editButtonClicked);
+    connect(delegate, &GridDelegate::dropDownOpening, this, &FrozenColumns::dropDownOpening);
     m_frozen->setEditTriggers(view->editTriggers());
     m_frozen->verticalHeader()->hide();
     m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -34,6 +34,7 @@ signals:
     void filterEdited(int logical, const QString &text);
     void doubleClicked(const QModelIndex &index);
     void editButtonClicked(const QModelIndex &index);
+    void dropDownOpening(const QModelIndex &index);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

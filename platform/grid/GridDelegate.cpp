@@ -4,14 +4,47 @@
 #include "DataSetModel.h"
 #include "DateLineEdit.h"
 #include "MemoDialog.h"
+#include "PickListEdit.h"
 
 #include "platform/db/DataSet.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
 
 namespace Grid::Internal {
+
+namespace {
+
+// A look-up editor's list as a table of the declared fields, as wide as they are.
+void showAsTable(QComboBox *combo, const QList<DropDownColumn> &shown, const QStringList &titles,
+                 bool titled)
+{
+    auto *table = qobject_cast<QTableView *>(combo->view());
+    if (!table) {
+        table = new QTableView;
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setSelectionMode(QAbstractItemView::SingleSelection);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->setWordWrap(false);
+        table->verticalHeader()->hide();
+        combo->setView(table); // the combo box owns it
+    }
+    table->horizontalHeader()->setVisible(titled);
+    int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+    for (int i = 0; i < shown.size(); ++i) {
+        combo->model()->setHeaderData(i, Qt::Horizontal, titles.value(i));
+        table->setColumnWidth(i, shown[i].width);
+        width += shown[i].width;
+    }
+    table->setMinimumWidth(width);
+}
+
+} // namespace
 
 GridDelegate::GridDelegate(const Grid::DataSetModel *model, QObject *parent)
     : QStyledItemDelegate(parent)
@@ -19,16 +52,44 @@ GridDelegate::GridDelegate(const Grid::DataSetModel *model, QObject *parent)
 {
 }
 
-QWidget *GridDelegate::createListEditor(QWidget *parent, const QStringList &items) const
+void GridDelegate::chosen(QWidget *editor) const
 {
-    auto *combo = new QComboBox(parent);
-    combo->addItems(items);
-    connect(combo, &QComboBox::activated, this, [this, combo] {
-        auto *self = const_cast<GridDelegate *>(this);
-        emit self->commitData(combo);
-        emit self->closeEditor(combo);
+    auto *self = const_cast<GridDelegate *>(this);
+    emit self->commitData(editor);
+    emit self->closeEditor(editor);
+}
+
+// A pick list limited to itself when a key list stands behind it (unless the column takes
+// free text); the column's handler may fill it each time it drops down.
+QWidget *GridDelegate::createPickListEditor(QWidget *parent, const QModelIndex &index) const
+{
+    const Grid::Column &column = m_model->column(index.column());
+    auto *editor = new PickListEdit(!column.hasKeyList() || column.freeText, column.editButton,
+                                    parent);
+    editor->setShortcut(column.editButtonShortcut);
+    editor->setItems(column.pickList);
+    const QPersistentModelIndex cell(index);
+    connect(editor, &PickListEdit::itemChosen, this, [this, editor] { chosen(editor); });
+    connect(editor->combo(), &DropDownCombo::aboutToDropDown, this, [this, editor, cell] {
+        emit const_cast<GridDelegate *>(this)->dropDownOpening(cell);
+        if (cell.isValid())
+            editor->setItems(m_model->column(cell.column()).pickList);
     });
-    return combo;
+    connect(editor, &PickListEdit::buttonClicked, this,
+            [this, editor, cell] { editorButtonClicked(editor, cell); });
+    return editor;
+}
+
+// The handler of an edit button (the field editor) works on the record: it gets what was
+// typed first, and the open editor shows what the handler left.
+void GridDelegate::editorButtonClicked(QWidget *editor, const QPersistentModelIndex &cell) const
+{
+    auto *self = const_cast<GridDelegate *>(this);
+    emit self->commitData(editor);
+    const QPointer<QWidget> alive(editor);
+    emit self->editButtonClicked(cell);
+    if (alive && cell.isValid())
+        setEditorData(alive, cell);
 }
 
 QWidget *GridDelegate::createButtonEditor(QWidget *parent, const QModelIndex &index,
@@ -60,22 +121,68 @@ QWidget *GridDelegate::createNumberEditor(QWidget *parent, int scale) const
 }
 
 // One item per look-up row, carrying the row: two rows showing the same text stay two
-// choices. A field that may stay empty offers an empty item first.
-QWidget *GridDelegate::createLookupEditor(QWidget *parent, int column) const
+// choices. A field that may stay empty offers an empty item first. With drop-down columns
+// the list is a table of those fields, titled when the column says so; the first of them
+// is what the closed editor shows and what typing locates.
+QWidget *GridDelegate::createLookupEditor(QWidget *parent, const QModelIndex &index) const
 {
-    QWidget *editor = createListEditor(parent, {});
-    auto *combo = static_cast<QComboBox *>(editor);
+    auto *combo = new DropDownCombo(parent);
+    fillLookupEditor(combo, index.column());
+    const QPersistentModelIndex cell(index);
+    connect(combo, &QComboBox::activated, this, [this, combo] { chosen(combo); });
+    connect(combo, &DropDownCombo::aboutToDropDown, this, [this, combo, cell] {
+        emit const_cast<GridDelegate *>(this)->dropDownOpening(cell);
+        if (!cell.isValid())
+            return;
+        const QVariant row = combo->currentData();
+        const QSignalBlocker blocker(combo);
+        fillLookupEditor(combo, cell.column());
+        combo->setCurrentIndex(combo->findData(row));
+    });
+    return combo;
+}
+
+void GridDelegate::fillLookupEditor(QComboBox *combo, int column) const
+{
     const Db::Field *field = m_model->field(column); // a look-up field: never null here
-    Db::DataSet *lookup = field->lookup.dataSet;
+    const Grid::Column &declared = m_model->column(column);
+    QList<DropDownColumn> shown = declared.dropDownColumns;
+    if (shown.isEmpty())
+        shown.append({field->lookup.resultField, QString(), 0});
+    auto *items = new QStandardItemModel(0, int(shown.size()), combo);
+    auto addRow = [items](const QStringList &texts, int row) {
+        QList<QStandardItem *> cells;
+        for (const QString &text : texts)
+            cells.append(new QStandardItem(text));
+        cells.first()->setData(row, Qt::UserRole);
+        items->appendRow(cells);
+    };
     if (!field->required)
-        combo->addItem(QString(), -1);
-    if (!lookup || !lookup->isActive())
-        return editor;
-    lookup->fetchAll();
-    const int result = lookup->fieldIndex(field->lookup.resultField);
-    for (int row = 0; result >= 0 && row < lookup->rowCount(); ++row)
-        combo->addItem(lookup->displayText(row, result), row);
-    return editor;
+        addRow(QStringList(shown.size(), QString()), -1);
+    Db::DataSet *lookup = field->lookup.dataSet;
+    QList<int> fields;
+    for (const DropDownColumn &part : std::as_const(shown))
+        fields.append(lookup ? lookup->fieldIndex(part.fieldName) : -1);
+    if (lookup && lookup->isActive()) {
+        lookup->fetchAll();
+        for (int row = 0; fields.first() >= 0 && row < lookup->rowCount(); ++row) {
+            QStringList texts;
+            for (const int f : std::as_const(fields))
+                texts.append(lookup->displayText(row, f));
+            addRow(texts, row);
+        }
+    }
+    combo->setModel(items); // a model the combo box owned goes with it
+    combo->setModelColumn(0);
+    if (declared.dropDownColumns.isEmpty())
+        return;
+    QStringList titles;
+    for (int i = 0; i < shown.size(); ++i) {
+        titles.append(!shown[i].title.isEmpty() ? shown[i].title
+                      : fields[i] >= 0          ? lookup->field(fields[i]).displayLabel()
+                                                : shown[i].fieldName);
+    }
+    showAsTable(combo, shown, titles, declared.dropDownTitles);
 }
 
 bool GridDelegate::isLookupCell(const QModelIndex &index) const
@@ -118,9 +225,9 @@ QWidget *GridDelegate::createCellEditor(QWidget *parent, const QStyleOptionViewI
     if (!field)
         return QStyledItemDelegate::createEditor(parent, option, index);
     if (!column.pickList.isEmpty())
-        return createListEditor(parent, column.pickList);
+        return createPickListEditor(parent, index);
     if (field->role == Db::Field::Role::Lookup)
-        return createLookupEditor(parent, index.column());
+        return createLookupEditor(parent, index);
     if (column.editButton || field->kind == Db::FieldKind::Memo)
         return createButtonEditor(parent, index, !column.editButton);
     switch (field->kind) {
@@ -144,7 +251,9 @@ QWidget *GridDelegate::createCellEditor(QWidget *parent, const QStyleOptionViewI
 void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
-    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+    if (auto *pick = qobject_cast<PickListEdit *>(editor)) {
+        pick->setText(text);
+    } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         if (isLookupCell(index))
             combo->setCurrentIndex(
                 combo->findData(index.data(Grid::DataSetModel::LookupRowRole).toInt()));
@@ -171,7 +280,9 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
             model->setData(index, row, Grid::DataSetModel::LookupRowRole);
         return;
     }
-    if (combo)
+    if (auto *pick = qobject_cast<PickListEdit *>(editor))
+        text = pick->text();
+    else if (combo)
         text = combo->currentText();
     else if (auto *button = qobject_cast<ButtonEdit *>(editor))
         text = button->text();

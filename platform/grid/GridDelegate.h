@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+class QComboBox;
+
 namespace Grid {
 class DataSetModel;
 }
@@ -11,7 +13,9 @@ namespace Grid::Internal {
 
 // The in-place editors of a DBGrid, chosen by the column and its field: text with the field's
 // maximum length, integers and exact numbers (a comma accepted), dates that may be left empty,
-// drop-down pick and key lists, look-up lists (chosen by row, so namesakes stay apart), memo and edit-button cells with a "…" button.
+// drop-down pick and key lists (typed text too where the column allows it, with an edit
+// button where the column has one), look-up lists and tables (chosen by row, so namesakes
+// stay apart), memo and edit-button cells with a "…" button.
 // Boolean fields are check boxes drawn by the view.
 class GridDelegate : public QStyledItemDelegate
 {
@@ -34,14 +38,19 @@ public:
 
 signals:
     void editButtonClicked(const QModelIndex &index);
+    // The drop-down list of the cell's editor is about to open.
+    void dropDownOpening(const QModelIndex &index);
 
 private:
     QWidget *createCellEditor(QWidget *parent, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const;
-    QWidget *createListEditor(QWidget *parent, const QStringList &items) const;
+    QWidget *createPickListEditor(QWidget *parent, const QModelIndex &index) const;
+    void fillLookupEditor(QComboBox *combo, int column) const;
+    void editorButtonClicked(QWidget *editor, const QPersistentModelIndex &cell) const;
+    void chosen(QWidget *editor) const;
     QWidget *createButtonEditor(QWidget *parent, const QModelIndex &index, bool memo) const;
     QWidget *createNumberEditor(QWidget *parent, int scale) const;
-    QWidget *createLookupEditor(QWidget *parent, int column) const;
+    QWidget *createLookupEditor(QWidget *parent, const QModelIndex &index) const;
     bool isLookupCell(const QModelIndex &index) const;
 
     const Grid::DataSetModel *m_model; // not owned; the grid owns both

@@ -44,5 +44,6 @@ inline QString yes() { return tr("Да"); }
 inline QString no() { return tr("Нет"); }
 inline QString cannotWriteFile() { return tr("Не удалось записать файл «%1»: %2"); }
 inline QString expandHint() { return tr("Показать подробности записи"); }
+inline QString confirmDelete() { return tr("Удалить запись?"); }
 
 } // namespace Grid::Texts

@@ -45,7 +45,9 @@ private slots:
     void gridOptions();
     void fieldEditor_data();
     void fieldEditor();
-
+    void fillAutolistOfAnyLength_data();
+    void fillAutolistOfAnyLength();
+    void fillAutolistRefusedQuery();
 };
 
 void tst_GridHelpers::initTestCase()
@@ -56,7 +58,9 @@ void tst_GridHelpers::initTestCase()
         "insert into decision (id, name, effect) values (3, 'Прием', 3)",
         "insert into decision (id, name, effect) values (4, null, 0)",
         "insert into decision (id, name, effect) values (5, '  ', 0)",
-        "insert into decision (id, name, effect) values (6, 'Переход', 1)"});
+        "insert into decision (id, name, effect) values (6, 'Переход', 1)",
+        "create table notes (id integer not null primary key, txt varchar(1500), "
+        "memo blob sub_type text)"});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
@@ -325,6 +329,83 @@ void tst_GridHelpers::fieldEditor()
         decisions->cancel();
     else
         m_database->queryValue(QStringLiteral("update decision set name = 'Переход' where id = 6"));
+}
+
+void tst_GridHelpers::fillAutolistOfAnyLength_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("keysToo");
+    QTest::newRow("long text, offered") << "TXT" << false;
+    QTest::newRow("long text, keys too") << "TXT" << true;
+    QTest::newRow("text blob, offered") << "MEMO" << false;
+    QTest::newRow("text blob, keys too") << "MEMO" << true;
+}
+
+// A value longer than a pick text may be is offered cut and stored whole; repeated values
+// come once, text blobs too.
+void tst_GridHelpers::fillAutolistOfAnyLength()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, keysToo);
+    m_database->queryValue(QStringLiteral("delete from notes"));
+    const QString longText = QString(1200, QChar(u'в')) + QStringLiteral("конец");
+    const QString insert = QStringLiteral("insert into notes values (?, ?, ?)");
+    m_database->queryValue(insert, 0, {1, longText, longText});
+    m_database->queryValue(insert, 0, {2, QStringLiteral("б"), QStringLiteral("б")});
+    m_database->queryValue(insert, 0, {3, longText, longText});
+    m_database->queryValue(insert, 0, {4, QStringLiteral(" а "), QStringLiteral(" а ")});
+    m_database->queryValue(insert, 0, {5, QVariant(), QVariant()});
+    Db::DataSet notes(*m_database, *m_transaction);
+    notes.setSelectSql(QStringLiteral("select * from notes order by id"));
+    notes.setUpdateTable(QStringLiteral("NOTES"));
+    notes.setKeyFields(QStringLiteral("ID"));
+    notes.open();
+    Grid::DBGrid grid;
+    grid.setColumns({Grid::Column(field)});
+    grid.setDataSet(&notes);
+    FillAutolist(&grid, 0, QString(), QStringLiteral("NOTES"), QStringLiteral("1=1"),
+                 QStringLiteral("ASC"), keysToo);
+    const Grid::Column &column = grid.columns().at(0);
+    QCOMPARE(column.pickList, (QStringList{"а", "б", QString(1000, QChar(u'в'))}));
+    QCOMPARE(column.keyList, (QStringList{"а", "б", longText}));
+    QCOMPARE(column.freeText, !keysToo);
+    // the cut text stores the whole value; a typed one is stored as typed when offered only
+    const QModelIndex cell = grid.model()->index(4, 0);
+    QVERIFY(grid.model()->setData(cell, column.pickList.at(2)));
+    QCOMPARE(notes.value(4, notes.fieldIndex(field)).toString(), longText);
+    QCOMPARE(cell.data().toString(), column.pickList.at(2));
+    if (!keysToo) {
+        QCOMPARE(cell.data(Qt::EditRole).toString(), longText);
+        QVERIFY(grid.model()->setData(cell, QStringLiteral("своё")));
+        QCOMPARE(notes.value(4, notes.fieldIndex(field)).toString(), QStringLiteral("своё"));
+    }
+    notes.cancel();
+    // short values again: the texts are the values once more
+    m_database->queryValue(QStringLiteral("update notes set txt = 'в', memo = 'в' where id in (1, 3)"));
+    FillAutolist(&grid, 0, QString(), QStringLiteral("NOTES"), QStringLiteral("1=1"),
+                 QStringLiteral("ASC"), keysToo);
+    QCOMPARE(grid.columns().at(0).pickList, (QStringList{"а", "б", "в"}));
+    const QStringList shortKeys = keysToo ? QStringList{"а", "б", "в"} : QStringList();
+    QCOMPARE(grid.columns().at(0).keyList, shortKeys);
+    QVERIFY(!grid.columns().at(0).freeText);
+}
+
+// The server's refusal reaches the caller with the server's words; the list stays.
+void tst_GridHelpers::fillAutolistRefusedQuery()
+{
+    TfrmTestRegister window(*m_database, *m_transaction);
+    Grid::DBGrid *grid = window.DBGridEh1;
+    const int name = grid->columnIndex(QStringLiteral("NAME"));
+    grid->setPickList(name, {QStringLiteral("Загрузка...")});
+    try {
+        FillAutolist(grid, name, QString(), QStringLiteral("DECISION"),
+                     QStringLiteral("no_such_column = 1"), QStringLiteral("ASC"), false);
+        QFAIL("the statement was taken");
+    } catch (const Db::Error &error) {
+        QVERIFY2(error.userText().contains(QStringLiteral("NO_SUCH_COLUMN")),
+                 qPrintable(error.userText()));
+    }
+    QCOMPARE(grid->columns().at(name).pickList, QStringList{QStringLiteral("Загрузка...")});
 }
 
 QTEST_MAIN(tst_GridHelpers)

@@ -42,6 +42,8 @@ private slots:
     void protocolDecisions();
     void firmAccount();
     void calculatedFields();
+    void refreshedAfterTheUsersRefresh_data();
+    void refreshedAfterTheUsersRefresh();
 
 private:
     std::unique_ptr<DataSet> firmDataSet();
@@ -862,6 +864,58 @@ void tst_DataSet::calculatedFields()
     QCOMPARE(firms->value(0, firms->fieldIndex(QStringLiteral("Label"))), QVariant(QStringLiteral("Гамма!")));
     QVERIFY_THROWS_EXCEPTION(Error, firms->setValue(daysField, 5));
     firms->cancel();
+}
+
+void tst_DataSet::refreshedAfterTheUsersRefresh_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("emitted");
+    QTest::newRow("every row read again") << "reopenLocate" << 1;
+    QTest::newRow("the current row read again") << "refreshRecord" << 1;
+    QTest::newRow("the current row found gone") << "refreshRecord gone" << 1;
+    QTest::newRow("a plain reopen") << "reopen" << 0;
+    QTest::newRow("a post reads its row back") << "post" << 0;
+    QTest::newRow("moving") << "prior" << 0;
+}
+
+// Windows reopen what they show of the current row when the user refreshes, not on every
+// reset of the dataset.
+void tst_DataSet::refreshedAfterTheUsersRefresh()
+{
+    QFETCH(QString, action);
+    QFETCH(int, emitted);
+    DataSet firms(*m_database, *m_transaction);
+    firms.setSelectSql(QStringLiteral("select id, name, city from firm order by id"));
+    firms.setUpdateTable(QStringLiteral("FIRM"));
+    firms.setKeyFields(QStringLiteral("ID"));
+    firms.setAutoCommit(true);
+    firms.open();
+    firms.last();
+    QCOMPARE(firms.value(QStringLiteral("ID")), QVariant(4));
+    QSignalSpy refreshed(&firms, &DataSet::refreshed);
+    run(QStringLiteral("update firm set name = 'Новое' where id = 4"));
+    if (action == "reopenLocate") {
+        firms.reopenLocate();
+    } else if (action.startsWith("refreshRecord")) {
+        if (action.endsWith("gone"))
+            run(QStringLiteral("delete from firm where id = 4"));
+        firms.refreshRecord();
+    } else if (action == "reopen") {
+        firms.reopen();
+    } else if (action == "post") {
+        firms.setValue(QStringLiteral("CITY"), QStringLiteral("Тверь"));
+        firms.post();
+    } else {
+        firms.prior();
+    }
+    QCOMPARE(refreshed.count(), emitted);
+    if (action == "reopenLocate" || action == "refreshRecord") {
+        // the signal comes when the refreshed row is current
+        QCOMPARE(firms.value(QStringLiteral("ID")), QVariant(4));
+        QCOMPARE(firms.value(QStringLiteral("NAME")), QVariant(QStringLiteral("Новое")));
+    }
+    if (action == "refreshRecord gone")
+        QCOMPARE(firms.rowCount(), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_DataSet)
