@@ -3,6 +3,7 @@
 #include "FirmRules.h"
 #include "FirmTexts.h"
 
+#include "framework/ColumnHelpers.h"
 #include "platform/db/Decimal.h"
 
 #include <QDate>
@@ -58,6 +59,21 @@ QVariant valueOf(const Db::DataSet &dataSet, int row, const char *field)
     return index < 0 ? QVariant() : dataSet.value(row, index);
 }
 
+// First names and patronymics repeat: the drop-down offers those already entered.
+FieldSpec namesOfPersons(FieldSpec field)
+{
+    return field.freeText().onDropDown([](Grid::DBGrid *grid, int column) {
+        Framework::FillAutolist(grid, column, QString(), QStringLiteral("person"),
+                                QStringLiteral("1=1"), QStringLiteral("ASC"), false);
+    });
+}
+
+// A long text is edited in the field editor, from the cell's button or Ctrl+E.
+FieldSpec longText(const char *name, const QString &title)
+{
+    return text(name, title).editButton(QKeySequence(Qt::CTRL | Qt::Key_E));
+}
+
 QList<FieldSpec> addressFields()
 {
     return {text("POSTALCODE", QStringLiteral("Адрес|индекс")),
@@ -73,7 +89,7 @@ QList<FieldSpec> addressFields()
             text("FLAT", QStringLiteral("Адрес|офис (кв.)")),
             text("ADRESS", QStringLiteral("Адрес|полный")).readOnly(),
             text("ADRESS_FAKT", QStringLiteral("Адрес|фактический")),
-            text("COMMENT", QStringLiteral("Примечания"))};
+            longText("COMMENT", QStringLiteral("Примечания"))};
 }
 
 QList<FieldSpec> fundFields(const std::function<int()> &months)
@@ -190,6 +206,15 @@ DataSetSpec firmDataSet(const std::function<int()> &months)
         .fields(firmFields(months));
 }
 
+// Columns shown under their own names.
+QList<FieldSpec> columnsOf(std::initializer_list<const char *> names)
+{
+    QList<FieldSpec> fields;
+    for (const char *name : names)
+        fields.append(FieldSpec(name));
+    return fields;
+}
+
 DataSetSpec list(const char *name, const char *select)
 {
     return DataSetSpec(name).select(QString::fromUtf8(select));
@@ -299,8 +324,8 @@ DataSetSpec persons()
                      .kind(Db::FieldKind::Text, 100).lookup("POST_ID", "fdsPost", "NAME"),
                  FieldSpec("ID"),
                  text("F", QStringLiteral("Фамилия")),
-                 text("I", QStringLiteral("Имя")),
-                 text("O", QStringLiteral("Отчество")),
+                 namesOfPersons(text("I", QStringLiteral("Имя"))),
+                 namesOfPersons(text("O", QStringLiteral("Отчество"))),
                  text("PHONE", QStringLiteral("Телефон|рабочий")),
                  text("CELLPHONE", QStringLiteral("Телефон|мобильный")),
                  text("COMMENT", QStringLiteral("Примечание")),
@@ -328,7 +353,8 @@ DataSetSpec phones()
             "FIRM_ID = :OLD_FIRM_ID and NUMER = :OLD_NUMER"))
         .remove(QStringLiteral(
             "DELETE FROM PHONE WHERE FIRM_ID = :OLD_FIRM_ID and NUMER = :OLD_NUMER"))
-        .master("fdsFirm");
+        .master("fdsFirm")
+        .fields(columnsOf({"FIRM_ID", "NUMER", "COMMENT"}));
 }
 
 DataSetSpec inspections()
@@ -351,7 +377,14 @@ DataSetSpec inspections()
         .remove(QStringLiteral(
             "DELETE FROM FIRMCHECK WHERE ORD_ID = :OLD_ORD_ID and ORD_Y = :OLD_ORD_Y and "
             "FIRM_ID = :OLD_FIRM_ID and BF = :OLD_BF"))
-        .master("fdsFirm");
+        .master("fdsFirm")
+        .fields(columnsOf({"ORD_ID", "ORD_Y", "FIRM_ID", "BF", "N", "KIND", "DATE_"})
+                + QList<FieldSpec>{
+                    // the act is a document: shown as there or not, read only when opened
+                    FieldSpec("DOCX").displayText([](const QVariant &act) {
+                        return act.isNull() ? Texts::noDocument() : Texts::document();
+                    }),
+                    longText("CHECK_RESULT", QString())});
 }
 
 } // namespace
@@ -382,7 +415,8 @@ Framework::WindowSpec firmWindowSpec(const std::function<int()> &months)
         .dataSet(persons())
         .dataSet(phones())
         .dataSet(inspections())
-        .grid(GridSpec("DBGridEh1", "fdsFirm").hint(Texts::firms())
+        .grid(GridSpec("DBGridEh1", "fdsFirm").hint(Texts::firms()).confirmDelete()
+                  .sortMark("SHORTNAME")
                   .detailTabs({{Texts::movements(), "DBGridEh2"},
                                {Texts::payments(), "DBGridEh8"},
                                {Texts::contacts(), "DBGridEh3"},

@@ -42,6 +42,9 @@ inline QString conditionMembers() { return tr("Члены ВИРДА"); }
 inline QString conditionActive() { return tr("Действующие"); }
 inline QString conditionToday() { return tr("На сегодня"); }
 
+inline QString document() { return tr("Есть"); }
+inline QString noDocument() { return tr("Нет"); }
+
 // messages
 inline QString chooseKindAndDecision() { return tr("Выберите вид протокола и решение"); }
 inline QString sameInn()

@@ -5,6 +5,7 @@
 #include "FirmTexts.h"
 
 #include "framework/MessageBoxes.h"
+#include "framework/TdlgFormEditor.h"
 #include "framework/WindowGeometry.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
@@ -12,6 +13,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGrid.h"
+#include "platform/ui/DragData.h"
 #include "platform/ui/ObjectTags.h"
 #include "platform/ui/UserError.h"
 
@@ -20,6 +22,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QMimeData>
 #include <QMenu>
 #include <QSpinBox>
 #include <QStyle>
@@ -165,6 +168,19 @@ void TfrmFirm::buildLayout()
         firmCellStyle(DBGridEh1, cell, style);
         applyColumnFont(DBGridEh1, cell, style);
     });
+    // the bill menu on the monthly dues; the current firm dragged as data
+    DBGridEh1->setColumnMenu(QStringLiteral("CHVMOUNT"), pmPays);
+    DBGridEh1->setDragProvider([this](int row) -> QMimeData * {
+        const auto text = [this, row](const char *field) {
+            return fdsFirm->value(row, fdsFirm->fieldIndex(QString::fromLatin1(field))).toString();
+        };
+        return Ui::createFirmMimeData(
+            {text("ID").toLongLong(), text("NAME"), text("INN")});
+    });
+    for (Grid::DBGrid *grid : {DBGridEh1, DBGridEh3, DBGridEh5}) {
+        connect(grid, &Grid::DBGrid::editButtonClicked, this,
+                [grid](int, int column) { Framework::EditBlob(grid, column); });
+    }
     DBGridEh1->setTitleFontProvider([this](int column, QFont &font) {
         const Db::Field *field = fdsFirm->findField(DBGridEh1->columns().at(column).fieldName);
         if (field && (field->required || field->name == QLatin1String("SHORTNAME")))
@@ -194,6 +210,8 @@ void TfrmFirm::connectDataSets()
     // a change posted in a tab shows in the firm's figures; telephones change none
     for (Db::DataSet *detail : {fdsPI, fdsPay, fdsPerson, fdsFirmCheck})
         connect(detail, &Db::DataSet::posted, this, [this, detail] { refreshFirmAfterPost(detail); });
+    // after the firm is read again its panel opens again, so the tabs show the firm read
+    connect(fdsFirm, &Db::DataSet::refreshed, this, &TfrmFirm::fdsFirmAfterRefresh);
     fdsFirm->setBeforePost([this](Db::DataSet &) {
         if (!confirmFirm())
             throw Ui::UserError::silent(); // the user said no: nothing more to tell
@@ -231,6 +249,16 @@ void TfrmFirm::showEvent(QShowEvent *event)
         return;
     m_propertiesRestored = true;
     restoreWindowProperties(this, windowSection);
+}
+
+void TfrmFirm::fdsFirmAfterRefresh()
+{
+    const int row = DBGridEh1->detailRow();
+    if (row < 0)
+        return;
+    DBGridEh1->closeDetail();
+    if (row == fdsFirm->currentRow())
+        DBGridEh1->openDetail(row);
 }
 
 void TfrmFirm::ComboBox1Change()

@@ -47,6 +47,7 @@ public:
     // Issues the current firm's bills; the action's tag is the shift of the first month.
     void aAddBillsExecute(QAction *sender);
     void FirmReportClick(QAction *item);
+    void fdsFirmAfterRefresh();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -135,6 +135,9 @@ void TnxChildForm::declareGrid(const GridSpec &spec)
         built->setNavigatorButtons(*spec.navigatorButtons());
     if (!spec.hintText().isEmpty())
         built->setToolTip(spec.hintText());
+    built->setConfirmDelete(spec.confirmsDelete());
+    if (!spec.sortMarkField().isEmpty())
+        built->setSortMark(spec.sortMarkField(), spec.sortMarkOrder());
 }
 
 void TnxChildForm::declareDetailPanel(const GridSpec &spec)

@@ -100,6 +100,31 @@ FieldSpec &FieldSpec::calculated(std::function<QVariant(const Db::DataSet &, int
     return *this;
 }
 
+FieldSpec &FieldSpec::displayText(std::function<QString(const QVariant &)> text)
+{
+    m_field.displayText = std::move(text);
+    return *this;
+}
+
+FieldSpec &FieldSpec::dropDown(const QList<Grid::DropDownColumn> &columns, bool titles)
+{
+    m_column.dropDownColumns = columns;
+    m_column.dropDownTitles = titles;
+    return *this;
+}
+
+FieldSpec &FieldSpec::onDropDown(std::function<void(Grid::DBGrid *, int)> handler)
+{
+    m_column.onDropDown = std::move(handler);
+    return *this;
+}
+
+FieldSpec &FieldSpec::freeText()
+{
+    m_column.freeText = true;
+    return *this;
+}
+
 FieldSpec &FieldSpec::hidden()
 {
     m_field.visible = false;
@@ -377,6 +402,19 @@ GridSpec &GridSpec::hint(const QString &hint)
     return *this;
 }
 
+GridSpec &GridSpec::confirmDelete()
+{
+    m_confirmDelete = true;
+    return *this;
+}
+
+GridSpec &GridSpec::sortMark(const char *field, Qt::SortOrder order)
+{
+    m_sortMarkField = QString::fromLatin1(field);
+    m_sortMarkOrder = order;
+    return *this;
+}
+
 GridSpec &GridSpec::holder(const char *className)
 {
     m_holder = QString::fromLatin1(className);
@@ -469,6 +507,9 @@ void checkGrid(const GridSpec &grid, const WindowSpec &window, QStringList &prob
             problems.append(QStringLiteral("grid %1: column \"%2\" is no declared field of %3")
                                 .arg(grid.name(), column, dataSet->name()));
     }
+    if (!grid.sortMarkField().isEmpty() && !dataSet->findField(grid.sortMarkField()))
+        problems.append(QStringLiteral("grid %1: the sort mark's column \"%2\" is no declared field")
+                            .arg(grid.name(), grid.sortMarkField()));
     for (const auto &[title, detail] : grid.detailGrids()) {
         if (!window.findGrid(detail))
             problems.append(QStringLiteral("grid %1: its panel shows the undeclared grid \"%2\"")
@@ -540,7 +581,10 @@ void checkOpenedFields(const DataSetSpec &spec, const Db::DataSet &dataSet,
         if (!list || !list->isActive())
             continue;
         const Db::LookupSpec &lookup = field.field().lookup;
-        for (const QString &name : lookup.lookupKeyFields + QStringList{lookup.resultField}) {
+        QStringList listFields = lookup.lookupKeyFields + QStringList{lookup.resultField};
+        for (const Grid::DropDownColumn &shown : field.column().dropDownColumns)
+            listFields.append(shown.fieldName);
+        for (const QString &name : std::as_const(listFields)) {
             if (!list->findField(name))
                 problems.append(QStringLiteral("field %1.%2: %3 has no field \"%4\"")
                                     .arg(spec.name(), field.name(), list->objectName(), name));

@@ -56,6 +56,8 @@ public:
     FieldSpec &lookup(const char *keys, const char *dataSet, const char *result,
                       const char *listKeys = "ID");
     FieldSpec &calculated(std::function<QVariant(const Db::DataSet &, int row)> calculate);
+    // The text the field shows for a value ("Есть" for a document), everywhere it is shown.
+    FieldSpec &displayText(std::function<QString(const QVariant &value)> text);
     // Neither in the grids nor in the record dialog.
     FieldSpec &hidden();
     // Not in the record dialog, still in the grids.
@@ -71,6 +73,12 @@ public:
     FieldSpec &fontColor(const QColor &color);
     FieldSpec &picks(const QStringList &pickList, const QStringList &keyList = {});
     FieldSpec &editButton(const QKeySequence &shortcut = {});
+    // A look-up's drop-down as a table of these columns of its list, with a title row.
+    FieldSpec &dropDown(const QList<Grid::DropDownColumn> &columns, bool titles = true);
+    // Called each time the column's drop-down is about to open (fills its pick list).
+    FieldSpec &onDropDown(std::function<void(Grid::DBGrid *grid, int column)> handler);
+    // The pick list only offers texts; any text may be typed.
+    FieldSpec &freeText();
     FieldSpec &columnReadOnly(bool on = true);
     FieldSpec &columnTag(int tag);
     // The column's font (bold, italic…) where it differs from the grid's.
@@ -176,6 +184,10 @@ public:
     GridSpec &findAsYouType();
     GridSpec &navigator(const QList<Grid::NavigatorButton> &buttons);
     GridSpec &hint(const QString &hint);
+    // A delete asks first.
+    GridSpec &confirmDelete();
+    // The column shows a sort mark without sorting: the statement orders the rows already.
+    GridSpec &sortMark(const char *field, Qt::SortOrder order = Qt::AscendingOrder);
     // The class name of the control that holds the grid, which begins the grid's options
     // section; the window's own name when not given.
     GridSpec &holder(const char *className);
@@ -195,6 +207,9 @@ public:
         return m_navigator;
     }
     const QString &hintText() const { return m_hint; }
+    bool confirmsDelete() const { return m_confirmDelete; }
+    const QString &sortMarkField() const { return m_sortMarkField; }
+    Qt::SortOrder sortMarkOrder() const { return m_sortMarkOrder; }
 
 private:
     QString m_name;
@@ -209,6 +224,9 @@ private:
     bool m_findAsYouType = false;
     std::optional<QList<Grid::NavigatorButton>> m_navigator;
     QString m_hint;
+    bool m_confirmDelete = false;
+    QString m_sortMarkField;
+    Qt::SortOrder m_sortMarkOrder = Qt::AscendingOrder;
 };
 
 // The whole window: the name its settings sections begin with (the window's class name, which

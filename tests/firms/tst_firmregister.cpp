@@ -10,13 +10,16 @@
 #include "platform/grid/DBGrid.h"
 #include "platform/grid/DataSetModel.h"
 #include "platform/grid/FooterTotals.h"
+#include "platform/ui/DragData.h"
 
 #include "ModalDriver.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QtTest>
@@ -62,6 +65,8 @@ private slots:
     void billsRefusedForADepartedFirm();
     void billsWithoutFirms();
     void reportVariables();
+    void gridOfFirms();
+    void panelOpensAgainAfterARefresh();
 
 private:
     std::unique_ptr<TfrmFirm> window();
@@ -472,6 +477,65 @@ void tst_FirmRegister::reportVariables()
     QVERIFY(locateFirm(*firms, 1));
     firms->FirmReportClick(&item);
     QCOMPARE(m_reported[2].value, QVariant(QStringLiteral("5000")));
+}
+
+// The firm grid: its sort mark without re-sorting, its question before a delete, the bill menu
+// on the monthly dues, the firm dragged as data, the act shown as there or not.
+void tst_FirmRegister::gridOfFirms()
+{
+    auto firms = window();
+    Grid::DBGrid *grid = firms->DBGridEh1;
+    QVERIFY(grid->confirmsDelete());
+    int dues = -1;
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        if (grid->columns().at(column).fieldName == QLatin1String("CHVMOUNT"))
+            dues = column;
+    }
+    QVERIFY(dues >= 0);
+    QCOMPARE(grid->columnMenu(dues), firms->pmPays);
+    QCOMPARE(grid->columnMenu(0), nullptr);
+    QCOMPARE(firms->pmPays->actions(), QList<QAction *>({firms->aAddBills0, firms->aAddBills}));
+    QCOMPARE(firms->aAddBills0->text(), QString::fromUtf8("C\u0447\u0435\u0442\u0430 c \u0442\u0435\u043a\u0443\u0449\u0435\u0433\u043e \u043c\u0435\u0441\u044f\u0446\u0430"));
+
+    std::optional<Ui::FirmDragData> dragged;
+    grid->setDragStarter([&dragged](Grid::DBGrid *, QMimeData *data) {
+        dragged = Ui::firmFromMimeData(*data);
+        delete data;
+    });
+    QVERIFY(locateFirm(*firms, 1));
+    grid->startRowDrag(firms->fdsFirm->currentRow());
+    QVERIFY(dragged);
+    QCOMPARE(*dragged, (Ui::FirmDragData{1, QStringLiteral("Альфа"), QStringLiteral("7700000001")}));
+
+    m_database->queryValue(QStringLiteral(
+        "insert into ord (id, y, bf, date_) values (1, 2024, 'С', '2024-03-01')"));
+    m_database->queryValue(QStringLiteral(
+        "insert into firmcheck (ord_id, ord_y, firm_id, bf, n, docx) values "
+        "(1, 2024, 1, 'С', '12/3', x'504B0304')"));
+    firms->fdsFirm->refreshRecord();
+    firms->fdsFirmCheck->reopen();
+    QCOMPARE(firms->fdsFirmCheck->displayText(
+                 0, firms->fdsFirmCheck->fieldIndex(QStringLiteral("DOCX"))),
+             QStringLiteral("Есть"));
+    m_database->queryValue(QStringLiteral("delete from firmcheck"));
+    m_database->queryValue(QStringLiteral("delete from ord"));
+}
+
+void tst_FirmRegister::panelOpensAgainAfterARefresh()
+{
+    auto firms = window();
+    firms->show();
+    Grid::DBGrid *grid = firms->DBGridEh1;
+    QVERIFY(locateFirm(*firms, 1));
+    QVERIFY(grid->openDetail(firms->fdsFirm->currentRow()));
+    int opened = 0;
+    connect(grid, &Grid::DBGrid::detailOpened, firms.get(), [&opened] { ++opened; });
+    m_database->queryValue(QStringLiteral("update firm set license = 'Л-1' where id = 1"));
+    firms->fdsFirm->refreshRecord();
+    QCOMPARE(opened, 1);
+    QCOMPARE(grid->detailRow(), firms->fdsFirm->currentRow());
+    QCOMPARE(firms->fdsFirm->value(QStringLiteral("LICENSE")), QVariant(QStringLiteral("Л-1")));
+    firms->close();
 }
 
 QTEST_MAIN(tst_FirmRegister)

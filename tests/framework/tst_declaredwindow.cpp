@@ -149,6 +149,10 @@ void tst_DeclaredWindow::namesTheDeclarationLacks_data()
         << Spec(WindowSpec("W").dataSet(decisions().fields({FieldSpec("NAME")}))
                .grid(GridSpec("DBGridEh1", "fdsDecision").columns({"NAME", "EFECT"})))
         << QStringLiteral("column \"EFECT\" is no declared field");
+    QTest::newRow("sort mark on no field")
+        << Spec(WindowSpec("W").dataSet(decisions().fields({FieldSpec("NAME")}))
+               .grid(GridSpec("DBGridEh1", "fdsDecision").sortMark("NAMEE")))
+        << QStringLiteral("the sort mark's column \"NAMEE\" is no declared field");
     QTest::newRow("panel showing no grid")
         << Spec(WindowSpec("W").dataSet(decisions())
                .grid(GridSpec("DBGridEh1", "fdsDecision").detail("DBGridEh9", 100)))
