@@ -67,8 +67,10 @@ bool restoreWindowProperties(QWidget *window, const QString &section)
     const auto place = [&](const QString &key) {
         return scaled(qBound(-largest, store.readInteger(section, key, 0), largest));
     };
-    shown->setGeometry(place(leftKey), place(topKey), scaled(width), scaled(height));
     const QString state = store.readString(section, stateKey);
+    if (shown->isMaximized() || shown->isMinimized())
+        shown->showNormal(); // the stored size is the window's normal one
+    shown->setGeometry(place(leftKey), place(topKey), scaled(width), scaled(height));
     if (state == QLatin1String("wsMaximized"))
         shown->showMaximized();
     else if (state == QLatin1String("wsMinimized"))

@@ -11,12 +11,15 @@
 #include "platform/grid/DataSetModel.h"
 #include "platform/grid/FooterTotals.h"
 #include "platform/ui/DragData.h"
+#include "platform/ui/SettingsStore.h"
 
 #include "ModalDriver.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -67,6 +70,7 @@ private slots:
     void reportVariables();
     void gridOfFirms();
     void panelOpensAgainAfterARefresh();
+    void windowPropertiesKept();
 
 private:
     std::unique_ptr<TfrmFirm> window();
@@ -536,6 +540,34 @@ void tst_FirmRegister::panelOpensAgainAfterARefresh()
     QCOMPARE(grid->detailRow(), firms->fdsFirm->currentRow());
     QCOMPARE(firms->fdsFirm->value(QStringLiteral("LICENSE")), QVariant(QStringLiteral("Л-1")));
     firms->close();
+}
+
+// The window comes back where and as large as it was left, in its frame of the main window.
+void tst_FirmRegister::windowPropertiesKept()
+{
+    {
+        Ui::SettingsStore store = Ui::SettingsStore::windowProperties();
+        for (const auto &[key, value] :
+             QList<QPair<QString, QString>>{{"Left", "10"}, {"Top", "20"}, {"Width", "600"},
+                                            {"Height", "400"}, {"WindowState", "wsNormal"}})
+            store.writeString(QStringLiteral("Фирмы"), key, value);
+        store.flush();
+    }
+    QMdiArea area;
+    area.resize(1200, 900);
+    area.show();
+    auto *firms = new TfrmFirm(m_context);
+    QMdiSubWindow *frame = area.addSubWindow(firms);
+    firms->show();
+    QCOMPARE(frame->geometry(), QRect(10, 20, 600, 400));
+    QVERIFY(!frame->isMaximized());
+    frame->setGeometry(30, 40, 700, 500);
+    QVERIFY(frame->close());
+    const Ui::SettingsStore store = Ui::SettingsStore::windowProperties();
+    QCOMPARE(store.readString(QStringLiteral("Фирмы"), QStringLiteral("Width")),
+             QStringLiteral("700"));
+    QCOMPARE(store.readString(QStringLiteral("Фирмы"), QStringLiteral("Left")),
+             QStringLiteral("30"));
 }
 
 QTEST_MAIN(tst_FirmRegister)
