@@ -209,7 +209,10 @@ FetchTiming RawRegisterFetch::fetch(const QByteArray &sql, const QByteArray &par
     std::vector<unsigned char> in(input->getMessageLength(&status));
     const Column bf = describe(status, input).at(0);
     std::memset(in.data() + bf.nullOffset, 0, sizeof(short));
-    if (bf.type == SQL_VARYING) {
+    if (bf.type == SQL_LONG) { // a key, given as its digits
+        const qint32 key = parameter.toInt();
+        std::memcpy(in.data() + bf.offset, &key, sizeof key);
+    } else if (bf.type == SQL_VARYING) {
         const auto length = static_cast<unsigned short>(parameter.size());
         std::memcpy(in.data() + bf.offset, &length, sizeof length);
         std::memcpy(in.data() + bf.offset + 2, parameter.constData(), length);

@@ -4,7 +4,7 @@
 // bench_firm_register (made here when it is missing). Runs offscreen unless a display platform
 // is chosen.
 
-#include "DemoDataGenerator.h"
+#include "BenchDatabase.h"
 #include "FetchTiming.h"
 #include "RawRegisterFetch.h"
 #include "RegisterStatement.h"
@@ -101,19 +101,6 @@ GridRun openInGrid(Db::Database &database)
     return run;
 }
 
-QString ensureDatabase(const QString &folder)
-{
-    const QString path = QDir(folder).absoluteFilePath(QStringLiteral("firm-register-20k.fdb"));
-    if (!QFileInfo::exists(path)) {
-        QDir().mkpath(folder);
-        DemoData::DemoOptions options;
-        options.firms = 20000;
-        options.payments = 1000000;
-        DemoData::DemoDataGenerator(options).create(QStringLiteral(VIRDA_TEMPLATE_DB), path, true);
-    }
-    return path;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -123,7 +110,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QString folder = app.arguments().value(1, QStringLiteral("/tmp/virda-bench"));
     try {
-        const QString path = ensureDatabase(folder);
+        const QString path = ensureBenchDatabase(folder);
         Db::ConnectionSettings settings;
         settings.databaseName = path;
         settings.userName = QStringLiteral("SYSDBA");

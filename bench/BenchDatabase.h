@@ -1,0 +1,22 @@
+#pragma once
+
+#include "DemoDataGenerator.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+
+// The benchmarks' register: 20 000 firms and 1 000 000 bills and payments, made in `folder`
+// when it is not there yet.
+inline QString ensureBenchDatabase(const QString &folder)
+{
+    const QString path = QDir(folder).absoluteFilePath(QStringLiteral("firm-register-20k.fdb"));
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(folder);
+        DemoData::DemoOptions options;
+        options.firms = 20000;
+        options.payments = 1000000;
+        DemoData::DemoDataGenerator(options).create(QStringLiteral(VIRDA_TEMPLATE_DB), path, true);
+    }
+    return path;
+}
