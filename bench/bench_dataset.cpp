@@ -3,7 +3,7 @@
 // 100 000 account rows, and reopen-and-locate. Uses the database of bench_firm_register
 // (made here when it is missing).
 
-#include "DemoDataGenerator.h"
+#include "BenchSupport.h"
 #include "FetchTiming.h"
 #include "RawRegisterFetch.h"
 #include "RegisterStatement.h"
@@ -24,11 +24,6 @@
 
 namespace {
 
-QTextStream &out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
 
 // Bytes the heap has handed out.
 qint64 heapInUse()
@@ -36,10 +31,6 @@ qint64 heapInUse()
     return qint64(mallinfo2().uordblks);
 }
 
-double elapsedMs(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 struct RegisterRun
 {
@@ -176,15 +167,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QString folder = app.arguments().value(1, QStringLiteral("/tmp/virda-bench"));
-    const QString path = QDir(folder).absoluteFilePath(QStringLiteral("firm-register-20k.fdb"));
     try {
-        if (!QFileInfo::exists(path)) {
-            QDir().mkpath(folder);
-            DemoData::DemoOptions options;
-            options.firms = 20000;
-            options.payments = 1000000;
-            DemoData::DemoDataGenerator(options).create(QStringLiteral(VIRDA_TEMPLATE_DB), path, true);
-        }
+        const QString path = ensureBenchDatabase(folder);
         Db::ConnectionSettings settings;
         settings.databaseName = path;
         settings.userName = QStringLiteral("SYSDBA");

@@ -5,7 +5,7 @@
 // open. Uses the database of bench_firm_register (made here when it is missing). Runs
 // offscreen unless a display platform is chosen.
 
-#include "BenchDatabase.h"
+#include "BenchSupport.h"
 #include "RawRegisterFetch.h"
 
 #include "firms/TfrmFirm.h"
@@ -34,16 +34,7 @@ namespace {
 constexpr int kRuns = 3;
 constexpr int kMoves = 30;
 
-QTextStream &out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
 
-double elapsedMs(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // The resident memory of the process, in bytes.
 qint64 residentBytes()

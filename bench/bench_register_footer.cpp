@@ -4,7 +4,7 @@
 // bench_firm_register (made here when it is missing). Runs offscreen unless a display platform
 // is chosen.
 
-#include "BenchDatabase.h"
+#include "BenchSupport.h"
 #include "FetchTiming.h"
 #include "RawRegisterFetch.h"
 #include "RegisterStatement.h"
@@ -28,16 +28,7 @@ namespace {
 constexpr int kRuns = 3;
 constexpr int kCursorMoves = 200;
 
-QTextStream &out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
 
-double elapsedMs(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 struct GridRun
 {

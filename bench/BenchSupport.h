@@ -3,8 +3,22 @@
 #include "DemoDataGenerator.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QString>
+#include <QTextStream>
+
+// What the benchmarks print.
+inline QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+inline double elapsedMs(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
 
 // The benchmarks' register: 20 000 firms and 1 000 000 bills and payments, made in `folder`
 // when it is not there yet.
