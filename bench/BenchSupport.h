@@ -2,11 +2,16 @@
 
 #include "DemoDataGenerator.h"
 
+#include "platform/db/ConnectionSettings.h"
+#include "platform/db/Database.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QString>
 #include <QTextStream>
+
+#include <memory>
 
 // What the benchmarks print.
 inline QTextStream &out()
@@ -33,4 +38,15 @@ inline QString ensureBenchDatabase(const QString &folder)
         DemoData::DemoDataGenerator(options).create(QStringLiteral(VIRDA_TEMPLATE_DB), path, true);
     }
     return path;
+}
+
+// A connection to the benchmarks' register, as SYSDBA on the embedded engine.
+inline std::unique_ptr<Db::Database> openBenchDatabase(const QString &path)
+{
+    Db::ConnectionSettings settings;
+    settings.databaseName = path;
+    settings.userName = QStringLiteral("SYSDBA");
+    auto database = std::make_unique<Db::Database>(settings);
+    database->open();
+    return database;
 }

@@ -169,11 +169,8 @@ int main(int argc, char *argv[])
     const QString folder = app.arguments().value(1, QStringLiteral("/tmp/virda-bench"));
     try {
         const QString path = ensureBenchDatabase(folder);
-        Db::ConnectionSettings settings;
-        settings.databaseName = path;
-        settings.userName = QStringLiteral("SYSDBA");
-        Db::Database database(settings);
-        database.open();
+        const std::unique_ptr<Db::Database> connection = openBenchDatabase(path);
+        Db::Database &database = *connection;
         compareWithRaw(database, path, 3);
         memoryPerRow(database);
         localSort(database);

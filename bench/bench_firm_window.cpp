@@ -134,11 +134,8 @@ int main(int argc, char *argv[])
     const QString folder = app.arguments().value(1, QStringLiteral("/tmp/virda-bench"));
     try {
         const QString path = ensureBenchDatabase(folder);
-        Db::ConnectionSettings settings;
-        settings.databaseName = path;
-        settings.userName = QStringLiteral("SYSDBA");
-        Db::Database database(settings);
-        database.open();
+        const std::unique_ptr<Db::Database> connection = openBenchDatabase(path);
+        Db::Database &database = *connection;
         RawRegisterFetch raw(path.toUtf8());
         WindowRun best;
         double rawMs = 1e12;
