@@ -10,9 +10,9 @@
 
 namespace Firms {
 
-using Framework::DataSetSpec;
-using Framework::FieldSpec;
-using Framework::GridSpec;
+using Framework::DeclaredDataSet;
+using Framework::DeclaredField;
+using Framework::DeclaredGrid;
 
 namespace {
 
@@ -37,19 +37,19 @@ QString firmStatement(const QString &tail)
         .arg(QString::fromLatin1(bossSql), tail);
 }
 
-FieldSpec text(const char *name, const QString &title)
+DeclaredField text(const char *name, const QString &title)
 {
-    return FieldSpec(name).title(title);
+    return DeclaredField(name).title(title);
 }
 
-FieldSpec wholeAmount(const char *name, const QString &title)
+DeclaredField wholeAmount(const char *name, const QString &title)
 {
-    return FieldSpec(name).title(title).displayFormat(wholeFormat);
+    return DeclaredField(name).title(title).displayFormat(wholeFormat);
 }
 
-FieldSpec money(const char *name, const QString &title, const QColor &color)
+DeclaredField money(const char *name, const QString &title, const QColor &color)
 {
-    return FieldSpec(name).title(title).displayFormat(moneyFormat).editFormat(
+    return DeclaredField(name).title(title).displayFormat(moneyFormat).editFormat(
         QStringLiteral("0.00")).currency().fontColor(color);
 }
 
@@ -60,7 +60,7 @@ QVariant valueOf(const Db::DataSet &dataSet, int row, const char *field)
 }
 
 // First names and patronymics repeat: the drop-down offers those already entered.
-FieldSpec namesOfPersons(FieldSpec field)
+DeclaredField namesOfPersons(DeclaredField field)
 {
     return field.freeText().onDropDown([](Grid::DBGrid *grid, int column) {
         Framework::FillAutolist(grid, column, QString(), QStringLiteral("person"),
@@ -69,12 +69,12 @@ FieldSpec namesOfPersons(FieldSpec field)
 }
 
 // A long text is edited in the field editor, from the cell's button or Ctrl+E.
-FieldSpec longText(const char *name, const QString &title)
+DeclaredField longText(const char *name, const QString &title)
 {
     return text(name, title).editButton(QKeySequence(Qt::CTRL | Qt::Key_E));
 }
 
-QList<FieldSpec> addressFields()
+QList<DeclaredField> addressFields()
 {
     return {text("POSTALCODE", QStringLiteral("Адрес|индекс")),
             text("CITY", QStringLiteral("Адрес|город")),
@@ -82,7 +82,7 @@ QList<FieldSpec> addressFields()
             text("LOCALITY", QStringLiteral("Адрес|нас. пункт")),
             text("NUMBER", QStringLiteral("Адрес|дом")),
             text("STREET", QStringLiteral("Адрес|улица")),
-            FieldSpec("SublectName").title(QStringLiteral("Адрес|область"))
+            DeclaredField("SublectName").title(QStringLiteral("Адрес|область"))
                 .kind(Db::FieldKind::Text, 100).lookup("SUBJECTID", "fdsSubject", "NAME"),
             text("BOSS", QStringLiteral("Руководитель")).readOnly(),
             text("BUILDING", QStringLiteral("Адрес|корпус")),
@@ -92,7 +92,7 @@ QList<FieldSpec> addressFields()
             longText("COMMENT", QStringLiteral("Примечания"))};
 }
 
-QList<FieldSpec> fundFields(const std::function<int()> &months)
+QList<DeclaredField> fundFields(const std::function<int()> &months)
 {
     return {
         wholeAmount("VV", QStringLiteral("КФ|ВВ|начислено")).footer(Grid::FooterKind::Sum),
@@ -105,7 +105,7 @@ QList<FieldSpec> fundFields(const std::function<int()> &months)
         money("BILL_CHV", QString(), blue).footer(Grid::FooterKind::Sum),
         money("PAID_CHV", QStringLiteral("ВИРДА|членские|оплачено"), green)
             .footer(Grid::FooterKind::Sum),
-        FieldSpec("BALANS_CHV").displayFormat(moneyFormat).footer(Grid::FooterKind::Sum),
+        DeclaredField("BALANS_CHV").displayFormat(moneyFormat).footer(Grid::FooterKind::Sum),
         text("DANGER", QStringLiteral("ВИРДА|Опасные")),
         text("STATE", QStringLiteral("Состояние")),
         text("INSURANCE_COMPANY", QStringLiteral("Страховая компания")),
@@ -113,13 +113,13 @@ QList<FieldSpec> fundFields(const std::function<int()> &months)
         text("INSURE_SUM", QStringLiteral("Страховка|сумма")),
         text("ENTER_DATE", QStringLiteral("ВИРДА|дата вступления")).displayFormat(dateFormat),
         // the dues billed for the months chosen in the months selector
-        FieldSpec("MemberCalc").title(QStringLiteral("ВИРДА|членские|начислено"))
+        DeclaredField("MemberCalc").title(QStringLiteral("ВИРДА|членские|начислено"))
             .kind(Db::FieldKind::BigInt).displayFormat(wholeFormat).footer(Grid::FooterKind::Sum)
             .calculated([months](const Db::DataSet &firms, int row) -> QVariant {
                 const QVariant dues = valueOf(firms, row, "CHVMOUNT");
                 return dues.isNull() ? QVariant() : QVariant(dues.toLongLong() * months());
             }),
-        FieldSpec("InsureDays").title(QStringLiteral("Страховка|осталось"))
+        DeclaredField("InsureDays").title(QStringLiteral("Страховка|осталось"))
             .kind(Db::FieldKind::Integer)
             .calculated([](const Db::DataSet &firms, int row) {
                 return insureDays(valueOf(firms, row, "INSURE_DATE"), QDate::currentDate());
@@ -130,24 +130,24 @@ QList<FieldSpec> fundFields(const std::function<int()> &months)
             .footer(Grid::FooterKind::Sum),
         wholeAmount("VV_NR", QStringLiteral("КФ|ВВ|не распределено"))
             .footer(Grid::FooterKind::Sum),
-        FieldSpec("CFdelta").title(QStringLiteral("КФ|не распределено"))
+        DeclaredField("CFdelta").title(QStringLiteral("КФ|не распределено"))
             .kind(Db::FieldKind::BigInt).displayFormat(wholeFormat).footer(Grid::FooterKind::Sum)
             .calculated([](const Db::DataSet &firms, int row) {
                 return cfDelta(valueOf(firms, row, "OLDCF"), valueOf(firms, row, "VV"),
                                valueOf(firms, row, "ODO"), valueOf(firms, row, "VV_NR"),
                                valueOf(firms, row, "ODO_NR"));
             }),
-        FieldSpec("ID").required(),
-        FieldSpec("Insurer").title(QStringLiteral("Страховка|Страховщик"))
+        DeclaredField("ID").required(),
+        DeclaredField("Insurer").title(QStringLiteral("Страховка|Страховщик"))
             .kind(Db::FieldKind::Text, 100).lookup("IRN", "fdsInsurer", "NAME", "RN")};
 }
 
-QList<FieldSpec> firmFields(const std::function<int()> &months)
+QList<DeclaredField> firmFields(const std::function<int()> &months)
 {
-    QList<FieldSpec> fields{
-        FieldSpec("OPF").title(QStringLiteral("ОПФ")).required()
+    QList<DeclaredField> fields{
+        DeclaredField("OPF").title(QStringLiteral("ОПФ")).required()
             .defaultValue(QStringLiteral("ООО")).noColumn(),
-        FieldSpec("OPF_Name").title(QStringLiteral("ОПФ")).required()
+        DeclaredField("OPF_Name").title(QStringLiteral("ОПФ")).required()
             .kind(Db::FieldKind::Text, 10).lookup("OPF", "fdsOPF", "SHORT_NAME", "SHORT_NAME"),
         text("NAME", QStringLiteral("Название фирмы")).required().footer(Grid::FooterKind::Count),
         text("SHORTNAME", QStringLiteral("Краткое название")),
@@ -164,7 +164,7 @@ QList<FieldSpec> firmFields(const std::function<int()> &months)
     fields += fundFields(months);
     // fields without a column: set through their look-ups, or keeping their defaults
     fields += {text("CHECKED", QStringLiteral("В реестре")).defaultValue(true).noColumn(),
-               FieldSpec("SUBJECTID").noColumn(),
+               DeclaredField("SUBJECTID").noColumn(),
                text("EMP_HI_COUNT", QStringLiteral("Кол-во работников|с высшем образованием"))
                    .defaultValue(0).noColumn(),
                text("EMP_TECHO_COUNT",
@@ -174,13 +174,13 @@ QList<FieldSpec> firmFields(const std::function<int()> &months)
                    .defaultValue(0).noColumn(),
                text("EMP_COUNT", QStringLiteral("Кол-во работников|Всего")).noColumn(),
                text("WORK_AREA", QStringLiteral("Вид  деятельности")).noColumn(),
-               FieldSpec("IRN").hidden()};
+               DeclaredField("IRN").hidden()};
     return fields;
 }
 
-DataSetSpec firmDataSet(const std::function<int()> &months)
+DeclaredDataSet firmDataSet(const std::function<int()> &months)
 {
-    return DataSetSpec("fdsFirm")
+    return DeclaredDataSet("fdsFirm")
         .select(firmSelectSql())
         .refresh(firmRefreshSql())
         .updateTable("FIRM")
@@ -207,22 +207,22 @@ DataSetSpec firmDataSet(const std::function<int()> &months)
 }
 
 // Columns shown under their own names.
-QList<FieldSpec> columnsOf(std::initializer_list<const char *> names)
+QList<DeclaredField> columnsOf(std::initializer_list<const char *> names)
 {
-    QList<FieldSpec> fields;
+    QList<DeclaredField> fields;
     for (const char *name : names)
-        fields.append(FieldSpec(name));
+        fields.append(DeclaredField(name));
     return fields;
 }
 
-DataSetSpec list(const char *name, const char *select)
+DeclaredDataSet list(const char *name, const char *select)
 {
-    return DataSetSpec(name).select(QString::fromUtf8(select));
+    return DeclaredDataSet(name).select(QString::fromUtf8(select));
 }
 
-DataSetSpec movements()
+DeclaredDataSet movements()
 {
-    return DataSetSpec("fdsPI")
+    return DeclaredDataSet("fdsPI")
         .select(QStringLiteral("select * from p_i where firm_id=:id"))
         .updateTable("P_I")
         .keys("ID;DATE_;BUSINESS;KIND;FIRM_ID")
@@ -248,19 +248,19 @@ DataSetSpec movements()
                      .displayFormat(dateFormat),
                  text("BUSINESS", QStringLiteral("Протокол|ВИРДА"))
                      .defaultValue(QStringLiteral("С")),
-                 FieldSpec("PKindName").title(QStringLiteral("Протокол|вид"))
+                 DeclaredField("PKindName").title(QStringLiteral("Протокол|вид"))
                      .kind(Db::FieldKind::Text, 50).lookup("KIND", "fdsPKind", "NAME"),
                  // a new decision asks for its kind and decision by name before it is sent
                  text("KIND", QStringLiteral("Протокол|вид")).hidden().defaultValue(-1),
-                 FieldSpec("DecName").title(QStringLiteral("Протокол|движение"))
+                 DeclaredField("DecName").title(QStringLiteral("Протокол|движение"))
                      .kind(Db::FieldKind::Text, 100).lookup("DECISION_ID", "fdsDecision", "NAME"),
                  text("RN", QStringLiteral("Реестровый №")),
-                 FieldSpec("DECISION_ID").hidden().defaultValue(-2),
+                 DeclaredField("DECISION_ID").hidden().defaultValue(-2),
                  text("NEWVIRDA", QStringLiteral("Переход|ВИРДА")),
                  text("CF2NEWVIRDA", QStringLiteral("Переход|перечислено в КФ")),
                  text("CF4", QStringLiteral("Переход|возвращено")),
                  text("CF14", QStringLiteral("Переход|подлежит возврату")),
-                 FieldSpec("FIRM_ID").hidden(),
+                 DeclaredField("FIRM_ID").hidden(),
                  text("NUCLEAR", QStringLiteral("Атомные")).defaultValue(false),
                  text("DANGER", QStringLiteral("Опасные")).defaultValue(false),
                  text("VV", QStringLiteral("ВВ")),
@@ -270,9 +270,9 @@ DataSetSpec movements()
                  text("TIMING", QStringLiteral("Срок"))});
 }
 
-DataSetSpec payments()
+DeclaredDataSet payments()
 {
-    return DataSetSpec("fdsPay")
+    return DeclaredDataSet("fdsPay")
         .select(QStringLiteral("SELECT * FROM PAY where firm_id=:MAS_ID order by kind, paydate desc"))
         .refresh(QStringLiteral(
             "SELECT * FROM PAY where(  firm_id=:MAS_ID ) and (     PAY.ID = :OLD_ID )"))
@@ -293,19 +293,19 @@ DataSetSpec payments()
                      .defaultToday(),
                  text("COST", QStringLiteral("Сумма")).currency().editFormat(QStringLiteral("0."))
                      .footer(Grid::FooterKind::Sum),
-                 FieldSpec("PayKind").kind(Db::FieldKind::Text, 50)
+                 DeclaredField("PayKind").kind(Db::FieldKind::Text, 50)
                      .lookup("KIND", "fdsPayKind", "NAME", "CODE"),
                  text("DESCR", QStringLiteral("Описание")),
                  text("BF", QStringLiteral("ВИРДА")),
                  text("Y", QStringLiteral("Год")),
-                 FieldSpec("ID").noColumn(),
-                 FieldSpec("FIRM_ID").noColumn(),
-                 FieldSpec("KIND").hidden().defaultValue(QStringLiteral("членские"))});
+                 DeclaredField("ID").noColumn(),
+                 DeclaredField("FIRM_ID").noColumn(),
+                 DeclaredField("KIND").hidden().defaultValue(QStringLiteral("членские"))});
 }
 
-DataSetSpec persons()
+DeclaredDataSet persons()
 {
-    return DataSetSpec("fdsPerson")
+    return DeclaredDataSet("fdsPerson")
         .select(QStringLiteral("SELECT * from person where firm_id=:MAS_ID order by post_id"))
         .updateTable("PERSON")
         .keys("ID")
@@ -320,29 +320,29 @@ DataSetSpec persons()
             "LASTNOK = :LASTNOK WHERE ID = :OLD_ID"))
         .remove(QStringLiteral("DELETE FROM PERSON WHERE ID = :OLD_ID"))
         .master("fdsFirm")
-        .fields({FieldSpec("PostName").title(QStringLiteral("Должность"))
+        .fields({DeclaredField("PostName").title(QStringLiteral("Должность"))
                      .kind(Db::FieldKind::Text, 100).lookup("POST_ID", "fdsPost", "NAME"),
-                 FieldSpec("ID"),
+                 DeclaredField("ID"),
                  text("F", QStringLiteral("Фамилия")),
                  namesOfPersons(text("I", QStringLiteral("Имя"))),
                  namesOfPersons(text("O", QStringLiteral("Отчество"))),
                  text("PHONE", QStringLiteral("Телефон|рабочий")),
                  text("CELLPHONE", QStringLiteral("Телефон|мобильный")),
                  text("COMMENT", QStringLiteral("Примечание")),
-                 FieldSpec("NRS_ID"),
-                 FieldSpec("RETRAINING"),
+                 DeclaredField("NRS_ID"),
+                 DeclaredField("RETRAINING"),
                  // the next assessment follows from the last one the staff enter
-                 FieldSpec("LASTNOK").title(QStringLiteral("Дата НОК|последняя"))
+                 DeclaredField("LASTNOK").title(QStringLiteral("Дата НОК|последняя"))
                      .displayFormat(dateFormat),
-                 FieldSpec("NEXTNOK").title(QStringLiteral("Дата НОК|следующая")).readOnly()
+                 DeclaredField("NEXTNOK").title(QStringLiteral("Дата НОК|следующая")).readOnly()
                      .displayFormat(dateFormat),
-                 FieldSpec("POST_ID").hidden(),
-                 FieldSpec("FIRM_ID").hidden()});
+                 DeclaredField("POST_ID").hidden(),
+                 DeclaredField("FIRM_ID").hidden()});
 }
 
-DataSetSpec phones()
+DeclaredDataSet phones()
 {
-    return DataSetSpec("fdsPhone")
+    return DeclaredDataSet("fdsPhone")
         .select(QStringLiteral("SELECT * FROM phone where firm_id=:id"))
         .updateTable("PHONE")
         .keys("FIRM_ID;NUMER")
@@ -357,11 +357,11 @@ DataSetSpec phones()
         .fields(columnsOf({"FIRM_ID", "NUMER", "COMMENT"}));
 }
 
-DataSetSpec inspections()
+DeclaredDataSet inspections()
 {
     // the inspections are managed in the orders window: here the update writes the act
     // and its result only
-    return DataSetSpec("fdsFirmCheck")
+    return DeclaredDataSet("fdsFirmCheck")
         .select(QStringLiteral(
             "SELECT * from firmcheck where firm_id=:MAS_ID order by date_ desc"))
         .updateTable("FIRMCHECK")
@@ -379,9 +379,9 @@ DataSetSpec inspections()
             "FIRM_ID = :OLD_FIRM_ID and BF = :OLD_BF"))
         .master("fdsFirm")
         .fields(columnsOf({"ORD_ID", "ORD_Y", "FIRM_ID", "BF", "N", "KIND", "DATE_"})
-                + QList<FieldSpec>{
+                + QList<DeclaredField>{
                     // the act is a document: shown as there or not, read only when opened
-                    FieldSpec("DOCX").displayText([](const QVariant &act) {
+                    DeclaredField("DOCX").displayText([](const QVariant &act) {
                         return act.isNull() ? Texts::noDocument() : Texts::document();
                     }),
                     longText("CHECK_RESULT", QString())});
@@ -399,9 +399,9 @@ QString firmRefreshSql()
     return firmStatement(QStringLiteral("WHERE FIRM.ID = :OLD_ID"));
 }
 
-Framework::WindowSpec firmWindowSpec(const std::function<int()> &months)
+Framework::DeclaredWindow firmWindow(const std::function<int()> &months)
 {
-    return Framework::WindowSpec("TfrmFirm")
+    return Framework::DeclaredWindow("TfrmFirm")
         .dataSet(list("fdsOPF", "SELECT SHORT_NAME, NAME, NAME_R FROM OPF"))
         .dataSet(list("fdsSubject", "SELECT ID, NAME FROM SUBJECT"))
         .dataSet(list("fdsInsurer", "select rn, name from insurer order by name"))
@@ -415,7 +415,7 @@ Framework::WindowSpec firmWindowSpec(const std::function<int()> &months)
         .dataSet(persons())
         .dataSet(phones())
         .dataSet(inspections())
-        .grid(GridSpec("DBGridEh1", "fdsFirm").hint(Texts::firms()).confirmDelete()
+        .grid(DeclaredGrid("DBGridEh1", "fdsFirm").hint(Texts::firms()).confirmDelete()
                   .sortMark("SHORTNAME")
                   .detailTabs({{Texts::movements(), "DBGridEh2"},
                                {Texts::payments(), "DBGridEh8"},
@@ -423,11 +423,11 @@ Framework::WindowSpec firmWindowSpec(const std::function<int()> &months)
                                {Texts::phones(), "DBGridEh4"},
                                {Texts::inspections(), "DBGridEh5"}},
                               400))
-        .grid(GridSpec("DBGridEh2", "fdsPI"))
-        .grid(GridSpec("DBGridEh8", "fdsPay"))
-        .grid(GridSpec("DBGridEh3", "fdsPerson"))
-        .grid(GridSpec("DBGridEh4", "fdsPhone"))
-        .grid(GridSpec("DBGridEh5", "fdsFirmCheck"));
+        .grid(DeclaredGrid("DBGridEh2", "fdsPI"))
+        .grid(DeclaredGrid("DBGridEh8", "fdsPay"))
+        .grid(DeclaredGrid("DBGridEh3", "fdsPerson"))
+        .grid(DeclaredGrid("DBGridEh4", "fdsPhone"))
+        .grid(DeclaredGrid("DBGridEh5", "fdsFirmCheck"));
 }
 
 } // namespace Firms

@@ -56,7 +56,7 @@ TfrmFirm::TfrmFirm(const Framework::WindowContext &context, QWidget *parent)
     setObjectName(QStringLiteral("frmFirm"));
     setWindowTitle(Texts::firms());
     seM = spinBox("seM", Texts::monthsHint(), 1, 12, QDate::currentDate().month(), this);
-    declare(firmWindowSpec([this] { return seM->value(); }));
+    declare(firmWindow([this] { return seM->value(); }));
     fdsFirm = dataSet(QStringLiteral("fdsFirm"));
     fdsPI = dataSet(QStringLiteral("fdsPI"));
     fdsPay = dataSet(QStringLiteral("fdsPay"));

@@ -23,9 +23,9 @@ class Transaction;
 
 namespace Framework {
 
-class DataSetSpec;
-class GridSpec;
-class WindowSpec;
+class DeclaredDataSet;
+class DeclaredGrid;
+class DeclaredWindow;
 
 // What a register window does itself on one of its grids; the base then leaves that part
 // alone. A grid with its own cell colours (or none: a grid "with a tag") sets ownCellStyle.
@@ -111,7 +111,7 @@ protected:
     // master) and grids (with their columns and detail panels) and checks the declaration's
     // names; completeCreation() checks what only the opened datasets can tell. The window
     // lays out its top grids between the two.
-    void declare(const WindowSpec &window);
+    void declare(const DeclaredWindow &window);
 
     Db::DataSet *createDataSet(const QString &name, int tag = 0);
     Grid::DBGrid *createGrid(const QString &name, Db::DataSet *dataSet, QWidget *parent);
@@ -139,16 +139,16 @@ private:
     void postExecute();
     void deleteExecute();
     GridDeclaration declaration(const Grid::DBGrid *grid) const;
-    void declareFields(const DataSetSpec &spec);
-    void declareGrid(const GridSpec &spec);
-    void declareDetailPanel(const GridSpec &spec);
+    void declareFields(const DeclaredDataSet &declared);
+    void declareGrid(const DeclaredGrid &declared);
+    void declareDetailPanel(const DeclaredGrid &declared);
     void checkOpenedDeclaration();
     void reportDeclarationProblems(const QStringList &problems);
 
     Db::Database *m_database;       // not owned
     Db::Transaction *m_transaction; // not owned
     WindowServices m_services;
-    std::shared_ptr<const WindowSpec> m_spec; // null for a window that is not declared
+    std::shared_ptr<const DeclaredWindow> m_declared; // null for a window that is not declared
     QStringList m_declarationProblems;
     QHash<const Grid::DBGrid *, QHash<QString, std::function<void(QFont &)>>> m_columnFonts;
     QMenu *m_gridPopupMenu = nullptr;

@@ -47,7 +47,7 @@ void TnxChildForm::reportDeclarationProblems(const QStringList &problems)
     if (problems.isEmpty())
         return;
     m_declarationProblems += problems;
-    const QString window = m_spec ? m_spec->settingsName() : objectName();
+    const QString window = m_declared ? m_declared->settingsName() : objectName();
     const QString text = QStringLiteral("%1: %2").arg(window, problems.join(QStringLiteral("; ")));
     if (problemsFatal)
         qFatal("the window's declaration names what it does not declare: %s", qPrintable(text));
@@ -64,29 +64,29 @@ Grid::DBGrid *TnxChildForm::grid(const QString &name) const
     return findChild<Grid::DBGrid *>(name);
 }
 
-void TnxChildForm::declare(const WindowSpec &window)
+void TnxChildForm::declare(const DeclaredWindow &window)
 {
-    m_spec = std::make_shared<WindowSpec>(window);
+    m_declared = std::make_shared<DeclaredWindow>(window);
     setSettingsName(this, window.settingsName());
     reportDeclarationProblems(checkDeclaration(window));
-    for (const DataSetSpec &spec : window.dataSets()) {
-        Db::DataSet *built = createDataSet(spec.name(), spec.tag());
-        spec.applyTo(*built);
+    for (const DeclaredDataSet &declared : window.dataSets()) {
+        Db::DataSet *built = createDataSet(declared.name(), declared.tag());
+        declared.applyTo(*built);
     }
-    for (const DataSetSpec &spec : window.dataSets())
-        declareFields(spec);
-    for (const GridSpec &spec : window.grids())
-        declareGrid(spec);
-    for (const GridSpec &spec : window.grids())
-        declareDetailPanel(spec);
+    for (const DeclaredDataSet &declared : window.dataSets())
+        declareFields(declared);
+    for (const DeclaredGrid &declared : window.grids())
+        declareGrid(declared);
+    for (const DeclaredGrid &declared : window.grids())
+        declareDetailPanel(declared);
 }
 
-void TnxChildForm::declareFields(const DataSetSpec &spec)
+void TnxChildForm::declareFields(const DeclaredDataSet &declared)
 {
-    Db::DataSet *built = dataSet(spec.name());
-    if (!spec.masterName().isEmpty())
-        built->setMaster(dataSet(spec.masterName()));
-    for (const FieldSpec &field : spec.fieldSpecs()) {
+    Db::DataSet *built = dataSet(declared.name());
+    if (!declared.masterName().isEmpty())
+        built->setMaster(dataSet(declared.masterName()));
+    for (const DeclaredField &field : declared.fieldList()) {
         Db::FieldDeclaration declaration = field.field();
         if (!field.lookupDataSet().isEmpty())
             declaration.lookup.dataSet = dataSet(field.lookupDataSet());
@@ -94,29 +94,29 @@ void TnxChildForm::declareFields(const DataSetSpec &spec)
     }
 }
 
-void TnxChildForm::declareGrid(const GridSpec &spec)
+void TnxChildForm::declareGrid(const DeclaredGrid &declared)
 {
-    const DataSetSpec *dataSetSpec = m_spec->findDataSet(spec.dataSetName());
-    Grid::DBGrid *built = createGrid(spec.name(), dataSet(spec.dataSetName()), this);
-    const QString holder = spec.holderClass().isEmpty() ? m_spec->settingsName()
-                                                        : spec.holderClass();
-    setGridOptionsSection(built, holder + spec.name());
+    const DeclaredDataSet *declaredDataSet = m_declared->findDataSet(declared.dataSetName());
+    Grid::DBGrid *built = createGrid(declared.name(), dataSet(declared.dataSetName()), this);
+    const QString holder = declared.holderClass().isEmpty() ? m_declared->settingsName()
+                                                            : declared.holderClass();
+    setGridOptionsSection(built, holder + declared.name());
     QList<Grid::Column> columns;
     QHash<QString, std::function<void(QFont &)>> fonts;
-    const auto addColumn = [&](const FieldSpec &field) {
+    const auto addColumn = [&](const DeclaredField &field) {
         Grid::Column column = field.column();
         column.width = columnWidth(field.widthInCharacters());
         columns.append(column);
         if (field.fontAdjustment())
             fonts.insert(field.name().toUpper(), field.fontAdjustment());
     };
-    if (dataSetSpec && !spec.columnNames().isEmpty()) {
-        for (const QString &name : spec.columnNames()) {
-            if (const FieldSpec *field = dataSetSpec->findField(name))
+    if (declaredDataSet && !declared.columnNames().isEmpty()) {
+        for (const QString &name : declared.columnNames()) {
+            if (const DeclaredField *field = declaredDataSet->findField(name))
                 addColumn(*field);
         }
-    } else if (dataSetSpec) {
-        for (const FieldSpec &field : dataSetSpec->fieldSpecs()) {
+    } else if (declaredDataSet) {
+        for (const DeclaredField &field : declaredDataSet->fieldList()) {
             if (field.hasColumn())
                 addColumn(field);
         }
@@ -127,49 +127,49 @@ void TnxChildForm::declareGrid(const GridSpec &spec)
         return c.footer != Grid::FooterKind::None;
     }));
     m_columnFonts.insert(built, fonts);
-    built->setFitToWidth(spec.isFitToWidth());
-    if (spec.isReadOnly())
+    built->setFitToWidth(declared.isFitToWidth());
+    if (declared.isReadOnly())
         built->setReadOnly(true);
-    built->setFindAsYouType(spec.isFindAsYouType());
-    if (spec.navigatorButtons())
-        built->setNavigatorButtons(*spec.navigatorButtons());
-    if (!spec.hintText().isEmpty())
-        built->setToolTip(spec.hintText());
-    built->setConfirmDelete(spec.confirmsDelete());
-    if (!spec.sortMarkField().isEmpty())
-        built->setSortMark(spec.sortMarkField(), spec.sortMarkOrder());
+    built->setFindAsYouType(declared.isFindAsYouType());
+    if (declared.navigatorButtons())
+        built->setNavigatorButtons(*declared.navigatorButtons());
+    if (!declared.hintText().isEmpty())
+        built->setToolTip(declared.hintText());
+    built->setConfirmDelete(declared.confirmsDelete());
+    if (!declared.sortMarkField().isEmpty())
+        built->setSortMark(declared.sortMarkField(), declared.sortMarkOrder());
 }
 
-void TnxChildForm::declareDetailPanel(const GridSpec &spec)
+void TnxChildForm::declareDetailPanel(const DeclaredGrid &declared)
 {
-    if (spec.detailGrids().isEmpty())
+    if (declared.detailGrids().isEmpty())
         return;
-    Grid::DBGrid *master = grid(spec.name());
+    Grid::DBGrid *master = grid(declared.name());
     QWidget *panel = nullptr;
-    if (spec.detailTabbed()) {
+    if (declared.detailTabbed()) {
         auto *tabs = new QTabWidget(this);
-        tabs->setObjectName(spec.name() + QStringLiteral("Tabs"));
-        for (const auto &[title, name] : spec.detailGrids()) {
+        tabs->setObjectName(declared.name() + QStringLiteral("Tabs"));
+        for (const auto &[title, name] : declared.detailGrids()) {
             if (Grid::DBGrid *detail = grid(name))
                 tabs->addTab(detail, title);
         }
         panel = tabs;
     } else {
-        panel = grid(spec.detailGrids().constFirst().second);
+        panel = grid(declared.detailGrids().constFirst().second);
     }
     if (!master || !panel)
         return;
     master->setDetailWidget(panel);
-    master->setDetailHeight(spec.detailHeight());
+    master->setDetailHeight(declared.detailHeight());
     master->setDetailPanelEnabled(true);
 }
 
 void TnxChildForm::checkOpenedDeclaration()
 {
-    if (!m_spec)
+    if (!m_declared)
         return;
     reportDeclarationProblems(checkOpenedDataSets(
-        *m_spec, [this](const QString &name) { return dataSet(name); }));
+        *m_declared, [this](const QString &name) { return dataSet(name); }));
 }
 
 void TnxChildForm::applyColumnFont(const Grid::DBGrid *grid, const Grid::CellContext &cell,

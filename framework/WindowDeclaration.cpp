@@ -17,74 +17,74 @@ QStringList splitNames(const char *names)
 
 // ---------------------------------------------------------------------------------------------
 
-FieldSpec::FieldSpec(const char *name)
+DeclaredField::DeclaredField(const char *name)
 {
     m_field.name = QString::fromLatin1(name);
     m_column.fieldName = m_field.name;
 }
 
-FieldSpec &FieldSpec::title(const QString &title)
+DeclaredField &DeclaredField::title(const QString &title)
 {
     m_field.title = title;
     return *this;
 }
 
-FieldSpec &FieldSpec::required(bool on)
+DeclaredField &DeclaredField::required(bool on)
 {
     m_field.required = on;
     return *this;
 }
 
-FieldSpec &FieldSpec::readOnly(bool on)
+DeclaredField &DeclaredField::readOnly(bool on)
 {
     m_field.readOnly = on;
     return *this;
 }
 
-FieldSpec &FieldSpec::displayFormat(const QString &format)
+DeclaredField &DeclaredField::displayFormat(const QString &format)
 {
     m_field.displayFormat = format;
     return *this;
 }
 
-FieldSpec &FieldSpec::editFormat(const QString &format)
+DeclaredField &DeclaredField::editFormat(const QString &format)
 {
     m_field.editFormat = format;
     return *this;
 }
 
-FieldSpec &FieldSpec::defaultValue(const QVariant &value)
+DeclaredField &DeclaredField::defaultValue(const QVariant &value)
 {
     m_field.defaultValue = value;
     return *this;
 }
 
-FieldSpec &FieldSpec::defaultToday()
+DeclaredField &DeclaredField::defaultToday()
 {
     m_field.defaultToday = true;
     return *this;
 }
 
-FieldSpec &FieldSpec::currency()
+DeclaredField &DeclaredField::currency()
 {
     m_field.currency = true;
     return *this;
 }
 
-FieldSpec &FieldSpec::emptyAsNull(bool on)
+DeclaredField &DeclaredField::emptyAsNull(bool on)
 {
     m_field.emptyAsNull = on;
     return *this;
 }
 
-FieldSpec &FieldSpec::kind(Db::FieldKind kind, int size)
+DeclaredField &DeclaredField::kind(Db::FieldKind kind, int size)
 {
     m_field.kind = kind;
     m_field.size = size;
     return *this;
 }
 
-FieldSpec &FieldSpec::lookup(const char *keys, const char *dataSet, const char *result,
+DeclaredField &DeclaredField::lookup(const char *keys, const char *dataSet, const char *result,
                              const char *listKeys)
 {
     m_field.lookup.keyFields = splitNames(keys);
@@ -94,107 +94,107 @@ FieldSpec &FieldSpec::lookup(const char *keys, const char *dataSet, const char *
     return *this;
 }
 
-FieldSpec &FieldSpec::calculated(std::function<QVariant(const Db::DataSet &, int)> calculate)
+DeclaredField &DeclaredField::calculated(std::function<QVariant(const Db::DataSet &, int)> calculate)
 {
     m_field.calculate = std::move(calculate);
     return *this;
 }
 
-FieldSpec &FieldSpec::displayText(std::function<QString(const QVariant &)> text)
+DeclaredField &DeclaredField::displayText(std::function<QString(const QVariant &)> text)
 {
     m_field.displayText = std::move(text);
     return *this;
 }
 
-FieldSpec &FieldSpec::dropDown(const QList<Grid::DropDownColumn> &columns, bool titles)
+DeclaredField &DeclaredField::dropDown(const QList<Grid::DropDownColumn> &columns, bool titles)
 {
     m_column.dropDownColumns = columns;
     m_column.dropDownTitles = titles;
     return *this;
 }
 
-FieldSpec &FieldSpec::onDropDown(std::function<void(Grid::DBGrid *, int)> handler)
+DeclaredField &DeclaredField::onDropDown(std::function<void(Grid::DBGrid *, int)> handler)
 {
     m_column.onDropDown = std::move(handler);
     return *this;
 }
 
-FieldSpec &FieldSpec::freeText()
+DeclaredField &DeclaredField::freeText()
 {
     m_column.freeText = true;
     return *this;
 }
 
-FieldSpec &FieldSpec::hidden()
+DeclaredField &DeclaredField::hidden()
 {
     m_field.visible = false;
     m_hasColumn = false;
     return *this;
 }
 
-FieldSpec &FieldSpec::invisible()
+DeclaredField &DeclaredField::invisible()
 {
     m_field.visible = false;
     return *this;
 }
 
-FieldSpec &FieldSpec::noColumn()
+DeclaredField &DeclaredField::noColumn()
 {
     m_hasColumn = false;
     return *this;
 }
 
-FieldSpec &FieldSpec::width(int characters)
+DeclaredField &DeclaredField::width(int characters)
 {
     m_width = characters;
     return *this;
 }
 
-FieldSpec &FieldSpec::columnTitle(const QString &title)
+DeclaredField &DeclaredField::columnTitle(const QString &title)
 {
     m_column.title = title;
     return *this;
 }
 
-FieldSpec &FieldSpec::footer(Grid::FooterKind kind)
+DeclaredField &DeclaredField::footer(Grid::FooterKind kind)
 {
     m_column.footer = kind;
     return *this;
 }
 
-FieldSpec &FieldSpec::fontColor(const QColor &color)
+DeclaredField &DeclaredField::fontColor(const QColor &color)
 {
     m_column.fontColor = color;
     return *this;
 }
 
-FieldSpec &FieldSpec::picks(const QStringList &pickList, const QStringList &keyList)
+DeclaredField &DeclaredField::picks(const QStringList &pickList, const QStringList &keyList)
 {
     m_column.pickList = pickList;
     m_column.keyList = keyList;
     return *this;
 }
 
-FieldSpec &FieldSpec::editButton(const QKeySequence &shortcut)
+DeclaredField &DeclaredField::editButton(const QKeySequence &shortcut)
 {
     m_column.editButton = true;
     m_column.editButtonShortcut = shortcut;
     return *this;
 }
 
-FieldSpec &FieldSpec::columnReadOnly(bool on)
+DeclaredField &DeclaredField::columnReadOnly(bool on)
 {
     m_column.readOnly = on;
     return *this;
 }
 
-FieldSpec &FieldSpec::columnTag(int tag)
+DeclaredField &DeclaredField::columnTag(int tag)
 {
     m_column.tag = tag;
     return *this;
 }
 
-FieldSpec &FieldSpec::columnFont(const std::function<void(QFont &)> &adjust)
+DeclaredField &DeclaredField::columnFont(const std::function<void(QFont &)> &adjust)
 {
     m_font = adjust;
     return *this;
@@ -202,115 +202,115 @@ FieldSpec &FieldSpec::columnFont(const std::function<void(QFont &)> &adjust)
 
 // ---------------------------------------------------------------------------------------------
 
-DataSetSpec::DataSetSpec(const char *name) : m_name(QString::fromLatin1(name)) {}
+DeclaredDataSet::DeclaredDataSet(const char *name) : m_name(QString::fromLatin1(name)) {}
 
-DataSetSpec &DataSetSpec::select(const QString &sql)
+DeclaredDataSet &DeclaredDataSet::select(const QString &sql)
 {
     m_select = sql;
     return *this;
 }
 
-DataSetSpec &DataSetSpec::insert(const QString &sql)
+DeclaredDataSet &DeclaredDataSet::insert(const QString &sql)
 {
     m_insert = sql;
     return *this;
 }
 
-DataSetSpec &DataSetSpec::update(const QString &sql)
+DeclaredDataSet &DeclaredDataSet::update(const QString &sql)
 {
     m_update = sql;
     return *this;
 }
 
-DataSetSpec &DataSetSpec::remove(const QString &sql)
+DeclaredDataSet &DeclaredDataSet::remove(const QString &sql)
 {
     m_delete = sql;
     return *this;
 }
 
-DataSetSpec &DataSetSpec::refresh(const QString &sql)
+DeclaredDataSet &DeclaredDataSet::refresh(const QString &sql)
 {
     m_refresh = sql;
     return *this;
 }
 
-DataSetSpec &DataSetSpec::updateTable(const char *table)
+DeclaredDataSet &DeclaredDataSet::updateTable(const char *table)
 {
     m_updateTable = QString::fromLatin1(table);
     return *this;
 }
 
-DataSetSpec &DataSetSpec::keys(const char *fields)
+DeclaredDataSet &DeclaredDataSet::keys(const char *fields)
 {
     m_keys = QString::fromLatin1(fields);
     return *this;
 }
 
-DataSetSpec &DataSetSpec::changedColumnsOnly()
+DeclaredDataSet &DeclaredDataSet::changedColumnsOnly()
 {
     m_changedOnly = true;
     return *this;
 }
 
-DataSetSpec &DataSetSpec::requiredFromMetadata()
+DeclaredDataSet &DeclaredDataSet::requiredFromMetadata()
 {
     m_requiredFromMetadata = true;
     return *this;
 }
 
-DataSetSpec &DataSetSpec::readOnlyBeyondUpdateTable()
+DeclaredDataSet &DeclaredDataSet::readOnlyBeyondUpdateTable()
 {
     m_readOnlyBeyondUpdateTable = true;
     return *this;
 }
 
-DataSetSpec &DataSetSpec::generator(const char *field, const char *generator,
+DeclaredDataSet &DeclaredDataSet::generator(const char *field, const char *generator,
                                     Db::GeneratorTiming timing)
 {
     m_generators.append({QString::fromLatin1(field), QString::fromLatin1(generator), timing});
     return *this;
 }
 
-DataSetSpec &DataSetSpec::master(const char *dataSet)
+DeclaredDataSet &DeclaredDataSet::master(const char *dataSet)
 {
     m_master = QString::fromLatin1(dataSet);
     return *this;
 }
 
-DataSetSpec &DataSetSpec::condition(const QString &name, const QString &filter, bool enabled)
+DeclaredDataSet &DeclaredDataSet::condition(const QString &name, const QString &filter, bool enabled)
 {
     m_conditions.append({name, filter, enabled});
     return *this;
 }
 
-DataSetSpec &DataSetSpec::parameter(const char *name, const QVariant &value)
+DeclaredDataSet &DeclaredDataSet::parameter(const char *name, const QVariant &value)
 {
     m_parameters.append({QString::fromLatin1(name), value});
     return *this;
 }
 
-DataSetSpec &DataSetSpec::openedByWindow()
+DeclaredDataSet &DeclaredDataSet::openedByWindow()
 {
     m_tag = 1;
     return *this;
 }
 
-DataSetSpec &DataSetSpec::fields(const QList<FieldSpec> &fields)
+DeclaredDataSet &DeclaredDataSet::fields(const QList<DeclaredField> &fields)
 {
     m_fields += fields;
     return *this;
 }
 
-const FieldSpec *DataSetSpec::findField(const QString &name) const
+const DeclaredField *DeclaredDataSet::findField(const QString &name) const
 {
-    for (const FieldSpec &field : m_fields) {
+    for (const DeclaredField &field : m_fields) {
         if (field.name().compare(name, Qt::CaseInsensitive) == 0)
             return &field;
     }
     return nullptr;
 }
 
-void DataSetSpec::applyTo(Db::DataSet &dataSet) const
+void DeclaredDataSet::applyTo(Db::DataSet &dataSet) const
 {
     dataSet.setTag(m_tag);
     if (!m_updateTable.isEmpty())
@@ -340,13 +340,13 @@ void DataSetSpec::applyTo(Db::DataSet &dataSet) const
 
 // ---------------------------------------------------------------------------------------------
 
-GridSpec::GridSpec(const char *name, const char *dataSet)
+DeclaredGrid::DeclaredGrid(const char *name, const char *dataSet)
     : m_name(QString::fromLatin1(name))
     , m_dataSet(QString::fromLatin1(dataSet))
 {
 }
 
-GridSpec &GridSpec::columns(std::initializer_list<const char *> fieldNames)
+DeclaredGrid &DeclaredGrid::columns(std::initializer_list<const char *> fieldNames)
 {
     m_columns.clear();
     for (const char *name : fieldNames)
@@ -354,7 +354,7 @@ GridSpec &GridSpec::columns(std::initializer_list<const char *> fieldNames)
     return *this;
 }
 
-GridSpec &GridSpec::detail(const char *grid, int height)
+DeclaredGrid &DeclaredGrid::detail(const char *grid, int height)
 {
     m_details = {{QString(), QString::fromLatin1(grid)}};
     m_tabbed = false;
@@ -362,7 +362,7 @@ GridSpec &GridSpec::detail(const char *grid, int height)
     return *this;
 }
 
-GridSpec &GridSpec::detailTabs(const QList<Tab> &tabs, int height)
+DeclaredGrid &DeclaredGrid::detailTabs(const QList<Tab> &tabs, int height)
 {
     m_details.clear();
     for (const Tab &tab : tabs)
@@ -372,50 +372,50 @@ GridSpec &GridSpec::detailTabs(const QList<Tab> &tabs, int height)
     return *this;
 }
 
-GridSpec &GridSpec::fitToWidth()
+DeclaredGrid &DeclaredGrid::fitToWidth()
 {
     m_fitToWidth = true;
     return *this;
 }
 
-GridSpec &GridSpec::readOnly()
+DeclaredGrid &DeclaredGrid::readOnly()
 {
     m_readOnly = true;
     return *this;
 }
 
-GridSpec &GridSpec::findAsYouType()
+DeclaredGrid &DeclaredGrid::findAsYouType()
 {
     m_findAsYouType = true;
     return *this;
 }
 
-GridSpec &GridSpec::navigator(const QList<Grid::NavigatorButton> &buttons)
+DeclaredGrid &DeclaredGrid::navigator(const QList<Grid::NavigatorButton> &buttons)
 {
     m_navigator = buttons;
     return *this;
 }
 
-GridSpec &GridSpec::hint(const QString &hint)
+DeclaredGrid &DeclaredGrid::hint(const QString &hint)
 {
     m_hint = hint;
     return *this;
 }
 
-GridSpec &GridSpec::confirmDelete()
+DeclaredGrid &DeclaredGrid::confirmDelete()
 {
     m_confirmDelete = true;
     return *this;
 }
 
-GridSpec &GridSpec::sortMark(const char *field, Qt::SortOrder order)
+DeclaredGrid &DeclaredGrid::sortMark(const char *field, Qt::SortOrder order)
 {
     m_sortMarkField = QString::fromLatin1(field);
     m_sortMarkOrder = order;
     return *this;
 }
 
-GridSpec &GridSpec::holder(const char *className)
+DeclaredGrid &DeclaredGrid::holder(const char *className)
 {
     m_holder = QString::fromLatin1(className);
     return *this;
@@ -423,34 +423,34 @@ GridSpec &GridSpec::holder(const char *className)
 
 // ---------------------------------------------------------------------------------------------
 
-WindowSpec::WindowSpec(const char *settingsName) : m_settingsName(QString::fromLatin1(settingsName))
+DeclaredWindow::DeclaredWindow(const char *settingsName) : m_settingsName(QString::fromLatin1(settingsName))
 {
 }
 
-WindowSpec &WindowSpec::dataSet(const DataSetSpec &dataSet)
+DeclaredWindow &DeclaredWindow::dataSet(const DeclaredDataSet &dataSet)
 {
     m_dataSets.append(dataSet);
     return *this;
 }
 
-WindowSpec &WindowSpec::grid(const GridSpec &grid)
+DeclaredWindow &DeclaredWindow::grid(const DeclaredGrid &grid)
 {
     m_grids.append(grid);
     return *this;
 }
 
-const DataSetSpec *WindowSpec::findDataSet(const QString &name) const
+const DeclaredDataSet *DeclaredWindow::findDataSet(const QString &name) const
 {
-    for (const DataSetSpec &dataSet : m_dataSets) {
+    for (const DeclaredDataSet &dataSet : m_dataSets) {
         if (dataSet.name() == name)
             return &dataSet;
     }
     return nullptr;
 }
 
-const GridSpec *WindowSpec::findGrid(const QString &name) const
+const DeclaredGrid *DeclaredWindow::findGrid(const QString &name) const
 {
-    for (const GridSpec &grid : m_grids) {
+    for (const DeclaredGrid &grid : m_grids) {
         if (grid.name() == name)
             return &grid;
     }
@@ -473,10 +473,10 @@ void checkUnique(const QStringList &names, const QString &what, QStringList &pro
     }
 }
 
-void checkFields(const DataSetSpec &dataSet, const WindowSpec &window, QStringList &problems)
+void checkFields(const DeclaredDataSet &dataSet, const DeclaredWindow &window, QStringList &problems)
 {
     QStringList names;
-    for (const FieldSpec &field : dataSet.fieldSpecs()) {
+    for (const DeclaredField &field : dataSet.fieldList()) {
         names.append(field.name());
         if (field.lookupDataSet().isEmpty())
             continue;
@@ -493,9 +493,9 @@ void checkFields(const DataSetSpec &dataSet, const WindowSpec &window, QStringLi
                 Qt::CaseInsensitive);
 }
 
-void checkGrid(const GridSpec &grid, const WindowSpec &window, QStringList &problems)
+void checkGrid(const DeclaredGrid &grid, const DeclaredWindow &window, QStringList &problems)
 {
-    const DataSetSpec *dataSet = window.findDataSet(grid.dataSetName());
+    const DeclaredDataSet *dataSet = window.findDataSet(grid.dataSetName());
     if (!dataSet) {
         problems.append(QStringLiteral("grid %1: undeclared dataset \"%2\"")
                             .arg(grid.name(), grid.dataSetName()));
@@ -521,13 +521,13 @@ void checkGrid(const GridSpec &grid, const WindowSpec &window, QStringList &prob
 
 } // namespace
 
-QStringList checkDeclaration(const WindowSpec &window)
+QStringList checkDeclaration(const DeclaredWindow &window)
 {
     QStringList problems;
     if (window.settingsName().isEmpty())
         problems.append(QStringLiteral("the window declares no settings name"));
     QStringList dataSetNames;
-    for (const DataSetSpec &dataSet : window.dataSets()) {
+    for (const DeclaredDataSet &dataSet : window.dataSets()) {
         dataSetNames.append(dataSet.name());
         if (!dataSet.masterName().isEmpty()) {
             if (!window.findDataSet(dataSet.masterName()))
@@ -542,7 +542,7 @@ QStringList checkDeclaration(const WindowSpec &window)
     checkUnique(dataSetNames, QStringLiteral("dataset"), problems);
     QStringList gridNames;
     QStringList shownInPanels;
-    for (const GridSpec &grid : window.grids()) {
+    for (const DeclaredGrid &grid : window.grids()) {
         gridNames.append(grid.name());
         checkGrid(grid, window, problems);
         for (const auto &detail : grid.detailGrids())
@@ -555,19 +555,19 @@ QStringList checkDeclaration(const WindowSpec &window)
 
 namespace {
 
-void checkOpenedFields(const DataSetSpec &spec, const Db::DataSet &dataSet,
+void checkOpenedFields(const DeclaredDataSet &declared, const Db::DataSet &dataSet,
                        const std::function<Db::DataSet *(const QString &)> &dataSetNamed,
                        QStringList &problems)
 {
-    for (const FieldSpec &field : spec.fieldSpecs()) {
+    for (const DeclaredField &field : declared.fieldList()) {
         const Db::Field *built = dataSet.findField(field.name());
         if (!built) {
-            problems.append(QStringLiteral("field %1.%2 was not built").arg(spec.name(), field.name()));
+            problems.append(QStringLiteral("field %1.%2 was not built").arg(declared.name(), field.name()));
             continue;
         }
         if (built->role == Db::Field::Role::Lookup && field.lookupDataSet().isEmpty()) {
             problems.append(QStringLiteral("field %1.%2: the statement selects no such column, and it is no look-up or calculation")
-                                .arg(spec.name(), field.name()));
+                                .arg(declared.name(), field.name()));
             continue;
         }
         if (field.lookupDataSet().isEmpty())
@@ -575,7 +575,7 @@ void checkOpenedFields(const DataSetSpec &spec, const Db::DataSet &dataSet,
         for (const QString &key : field.field().lookup.keyFields) {
             if (!dataSet.findField(key))
                 problems.append(QStringLiteral("field %1.%2: the look-up key \"%3\" is no field of the dataset")
-                                    .arg(spec.name(), field.name(), key));
+                                    .arg(declared.name(), field.name(), key));
         }
         const Db::DataSet *list = dataSetNamed(field.lookupDataSet());
         if (!list || !list->isActive())
@@ -587,12 +587,12 @@ void checkOpenedFields(const DataSetSpec &spec, const Db::DataSet &dataSet,
         for (const QString &name : std::as_const(listFields)) {
             if (!list->findField(name))
                 problems.append(QStringLiteral("field %1.%2: %3 has no field \"%4\"")
-                                    .arg(spec.name(), field.name(), list->objectName(), name));
+                                    .arg(declared.name(), field.name(), list->objectName(), name));
         }
     }
 }
 
-void checkMasterParameters(const DataSetSpec &spec, const Db::DataSet &dataSet,
+void checkMasterParameters(const DeclaredDataSet &declared, const Db::DataSet &dataSet,
                            QStringList &problems)
 {
     const QString prefix = QString::fromLatin1(Db::MasterPrefix);
@@ -602,34 +602,34 @@ void checkMasterParameters(const DataSetSpec &spec, const Db::DataSet &dataSet,
             continue;
         if (!master)
             problems.append(QStringLiteral("dataset %1: parameter %2 without a master")
-                                .arg(spec.name(), name));
+                                .arg(declared.name(), name));
         else if (master->isActive() && !master->findField(name.mid(prefix.size())))
             problems.append(QStringLiteral("dataset %1: its master %3 gives no parameter %2")
-                                .arg(spec.name(), name, master->objectName()));
+                                .arg(declared.name(), name, master->objectName()));
     }
 }
 
 } // namespace
 
-QStringList checkOpenedDataSets(const WindowSpec &window,
+QStringList checkOpenedDataSets(const DeclaredWindow &window,
                                 const std::function<Db::DataSet *(const QString &)> &dataSetNamed)
 {
     QStringList problems;
-    for (const DataSetSpec &spec : window.dataSets()) {
-        const Db::DataSet *dataSet = dataSetNamed(spec.name());
+    for (const DeclaredDataSet &declared : window.dataSets()) {
+        const Db::DataSet *dataSet = dataSetNamed(declared.name());
         if (!dataSet || !dataSet->isActive())
             continue;
-        checkOpenedFields(spec, *dataSet, dataSetNamed, problems);
-        checkMasterParameters(spec, *dataSet, problems);
+        checkOpenedFields(declared, *dataSet, dataSetNamed, problems);
+        checkMasterParameters(declared, *dataSet, problems);
     }
-    for (const GridSpec &grid : window.grids()) {
+    for (const DeclaredGrid &grid : window.grids()) {
         const Db::DataSet *dataSet = dataSetNamed(grid.dataSetName());
         if (!dataSet || !dataSet->isActive())
             continue;
-        const DataSetSpec *spec = window.findDataSet(grid.dataSetName());
+        const DeclaredDataSet *declared = window.findDataSet(grid.dataSetName());
         QStringList columns = grid.columnNames();
-        if (columns.isEmpty() && spec) {
-            for (const FieldSpec &field : spec->fieldSpecs()) {
+        if (columns.isEmpty() && declared) {
+            for (const DeclaredField &field : declared->fieldList()) {
                 if (field.hasColumn())
                     columns.append(field.name());
             }

@@ -24,65 +24,65 @@ namespace Framework {
 // constructor hands the declaration to TnxChildForm::declare(), which builds the datasets and
 // grids and checks every name the declaration uses (see checkDeclaration).
 //
-//     declare(WindowSpec("TfrmProtocol")
-//         .dataSet(DataSetSpec("fdsProtocol")
+//     declare(DeclaredWindow("TfrmProtocol")
+//         .dataSet(DeclaredDataSet("fdsProtocol")
 //             .select("select * from protocol order by date_ desc")
 //             .keys("ID;DATE_;BUSINESS;KIND")
-//             .fields({FieldSpec("ID").title(Texts::protocolNumber()).width(5),
-//                      FieldSpec("KIND").hidden().defaultValue(1),
-//                      FieldSpec("KindName").lookup("KIND", "fdsPKind", "NAME").width(78)}))
-//         .grid(GridSpec("DBGridEh1", "fdsProtocol").detail("DBGridEh2", 240)));
+//             .fields({DeclaredField("ID").title(Texts::protocolNumber()).width(5),
+//                      DeclaredField("KIND").hidden().defaultValue(1),
+//                      DeclaredField("KindName").lookup("KIND", "fdsPKind", "NAME").width(78)}))
+//         .grid(DeclaredGrid("DBGridEh1", "fdsProtocol").detail("DBGridEh2", 240)));
 
 // One field of a declared dataset and its column in the dataset's grids. A name the statement
 // does not select is a field of its own, which must then be a look-up or a calculation.
-class FieldSpec
+class DeclaredField
 {
 public:
-    explicit FieldSpec(const char *name);
+    explicit DeclaredField(const char *name);
 
-    FieldSpec &title(const QString &title);
-    FieldSpec &required(bool on = true);
-    FieldSpec &readOnly(bool on = true);
-    FieldSpec &displayFormat(const QString &format);
-    FieldSpec &editFormat(const QString &format);
-    FieldSpec &defaultValue(const QVariant &value);
-    FieldSpec &defaultToday();
-    FieldSpec &currency();
-    FieldSpec &emptyAsNull(bool on = true);
+    DeclaredField &title(const QString &title);
+    DeclaredField &required(bool on = true);
+    DeclaredField &readOnly(bool on = true);
+    DeclaredField &displayFormat(const QString &format);
+    DeclaredField &editFormat(const QString &format);
+    DeclaredField &defaultValue(const QVariant &value);
+    DeclaredField &defaultToday();
+    DeclaredField &currency();
+    DeclaredField &emptyAsNull(bool on = true);
     // The kind and size of a look-up or calculated field (data fields take the statement's).
-    FieldSpec &kind(Db::FieldKind kind, int size = 0);
+    DeclaredField &kind(Db::FieldKind kind, int size = 0);
     // A look-up: the row of `dataSet` whose `listKeys` equal this row's `keys` (both lists
     // divided by ";"), showing its `result`.
-    FieldSpec &lookup(const char *keys, const char *dataSet, const char *result,
+    DeclaredField &lookup(const char *keys, const char *dataSet, const char *result,
                       const char *listKeys = "ID");
-    FieldSpec &calculated(std::function<QVariant(const Db::DataSet &, int row)> calculate);
+    DeclaredField &calculated(std::function<QVariant(const Db::DataSet &, int row)> calculate);
     // The text the field shows for a value ("Есть" for a document), everywhere it is shown.
-    FieldSpec &displayText(std::function<QString(const QVariant &value)> text);
+    DeclaredField &displayText(std::function<QString(const QVariant &value)> text);
     // Neither in the grids nor in the record dialog.
-    FieldSpec &hidden();
+    DeclaredField &hidden();
     // Not in the record dialog, still in the grids.
-    FieldSpec &invisible();
+    DeclaredField &invisible();
     // Not in the grids, still in the record dialog.
-    FieldSpec &noColumn();
+    DeclaredField &noColumn();
 
     // The column: its width in characters of the program's font (0: a default width), its
     // own title where the field's does not suit the grid, and the rest of Grid::Column.
-    FieldSpec &width(int characters);
-    FieldSpec &columnTitle(const QString &title);
-    FieldSpec &footer(Grid::FooterKind kind);
-    FieldSpec &fontColor(const QColor &color);
-    FieldSpec &picks(const QStringList &pickList, const QStringList &keyList = {});
-    FieldSpec &editButton(const QKeySequence &shortcut = {});
+    DeclaredField &width(int characters);
+    DeclaredField &columnTitle(const QString &title);
+    DeclaredField &footer(Grid::FooterKind kind);
+    DeclaredField &fontColor(const QColor &color);
+    DeclaredField &picks(const QStringList &pickList, const QStringList &keyList = {});
+    DeclaredField &editButton(const QKeySequence &shortcut = {});
     // A look-up's drop-down as a table of these columns of its list, with a title row.
-    FieldSpec &dropDown(const QList<Grid::DropDownColumn> &columns, bool titles = true);
+    DeclaredField &dropDown(const QList<Grid::DropDownColumn> &columns, bool titles = true);
     // Called each time the column's drop-down is about to open (fills its pick list).
-    FieldSpec &onDropDown(std::function<void(Grid::DBGrid *grid, int column)> handler);
+    DeclaredField &onDropDown(std::function<void(Grid::DBGrid *grid, int column)> handler);
     // The pick list only offers texts; any text may be typed.
-    FieldSpec &freeText();
-    FieldSpec &columnReadOnly(bool on = true);
-    FieldSpec &columnTag(int tag);
+    DeclaredField &freeText();
+    DeclaredField &columnReadOnly(bool on = true);
+    DeclaredField &columnTag(int tag);
     // The column's font (bold, italic…) where it differs from the grid's.
-    FieldSpec &columnFont(const std::function<void(QFont &)> &adjust);
+    DeclaredField &columnFont(const std::function<void(QFont &)> &adjust);
 
     const QString &name() const { return m_field.name; }
     const Db::FieldDeclaration &field() const { return m_field; }
@@ -103,37 +103,37 @@ private:
 };
 
 // A dataset of the window: its statements, keys, fields, conditions and master.
-class DataSetSpec
+class DeclaredDataSet
 {
 public:
-    explicit DataSetSpec(const char *name);
+    explicit DeclaredDataSet(const char *name);
 
-    DataSetSpec &select(const QString &sql);
-    DataSetSpec &insert(const QString &sql);
-    DataSetSpec &update(const QString &sql);
-    DataSetSpec &remove(const QString &sql);
-    DataSetSpec &refresh(const QString &sql);
+    DeclaredDataSet &select(const QString &sql);
+    DeclaredDataSet &insert(const QString &sql);
+    DeclaredDataSet &update(const QString &sql);
+    DeclaredDataSet &remove(const QString &sql);
+    DeclaredDataSet &refresh(const QString &sql);
     // Statements not given are built from the table and the keys.
-    DataSetSpec &updateTable(const char *table);
-    DataSetSpec &keys(const char *fields);
-    DataSetSpec &changedColumnsOnly();
-    DataSetSpec &requiredFromMetadata();
+    DeclaredDataSet &updateTable(const char *table);
+    DeclaredDataSet &keys(const char *fields);
+    DeclaredDataSet &changedColumnsOnly();
+    DeclaredDataSet &requiredFromMetadata();
     // Every column not of the update table is read-only.
-    DataSetSpec &readOnlyBeyondUpdateTable();
-    DataSetSpec &generator(const char *field, const char *generator,
+    DeclaredDataSet &readOnlyBeyondUpdateTable();
+    DeclaredDataSet &generator(const char *field, const char *generator,
                            Db::GeneratorTiming timing = Db::GeneratorTiming::OnNewRecord);
     // A detail: re-read for each row of `master`, its :MAS_ parameters taken from the master.
-    DataSetSpec &master(const char *dataSet);
-    DataSetSpec &condition(const QString &name, const QString &filter, bool enabled = false);
-    DataSetSpec &parameter(const char *name, const QVariant &value);
+    DeclaredDataSet &master(const char *dataSet);
+    DeclaredDataSet &condition(const QString &name, const QString &filter, bool enabled = false);
+    DeclaredDataSet &parameter(const char *name, const QVariant &value);
     // The window opens it itself; the base leaves it closed.
-    DataSetSpec &openedByWindow();
-    DataSetSpec &fields(const QList<FieldSpec> &fields);
+    DeclaredDataSet &openedByWindow();
+    DeclaredDataSet &fields(const QList<DeclaredField> &fields);
 
     const QString &name() const { return m_name; }
     const QString &masterName() const { return m_master; }
-    const QList<FieldSpec> &fieldSpecs() const { return m_fields; }
-    const FieldSpec *findField(const QString &name) const; // case-blind
+    const QList<DeclaredField> &fieldList() const { return m_fields; }
+    const DeclaredField *findField(const QString &name) const; // case-blind
     // Creates nothing; sets what the declaration says on a dataset the window created.
     void applyTo(Db::DataSet &dataSet) const;
     int tag() const { return m_tag; }
@@ -158,15 +158,15 @@ private:
     QList<Db::Condition> m_conditions;
     QList<QPair<QString, QVariant>> m_parameters;
     int m_tag = 0;
-    QList<FieldSpec> m_fields;
+    QList<DeclaredField> m_fields;
 };
 
 // A grid over a declared dataset. Its columns are the dataset's fields that have one, in the
 // order they are declared, unless the grid names its own.
-class GridSpec
+class DeclaredGrid
 {
 public:
-    GridSpec(const char *name, const char *dataSet);
+    DeclaredGrid(const char *name, const char *dataSet);
 
     struct Tab
     {
@@ -174,23 +174,23 @@ public:
         const char *grid;
     };
 
-    GridSpec &columns(std::initializer_list<const char *> fieldNames);
+    DeclaredGrid &columns(std::initializer_list<const char *> fieldNames);
     // The row detail panel shows the grid `grid`, `height` pixels high.
-    GridSpec &detail(const char *grid, int height);
+    DeclaredGrid &detail(const char *grid, int height);
     // The row detail panel shows tabs, each one grid.
-    GridSpec &detailTabs(const QList<Tab> &tabs, int height);
-    GridSpec &fitToWidth();
-    GridSpec &readOnly();
-    GridSpec &findAsYouType();
-    GridSpec &navigator(const QList<Grid::NavigatorButton> &buttons);
-    GridSpec &hint(const QString &hint);
+    DeclaredGrid &detailTabs(const QList<Tab> &tabs, int height);
+    DeclaredGrid &fitToWidth();
+    DeclaredGrid &readOnly();
+    DeclaredGrid &findAsYouType();
+    DeclaredGrid &navigator(const QList<Grid::NavigatorButton> &buttons);
+    DeclaredGrid &hint(const QString &hint);
     // A delete asks first.
-    GridSpec &confirmDelete();
+    DeclaredGrid &confirmDelete();
     // The column shows a sort mark without sorting: the statement orders the rows already.
-    GridSpec &sortMark(const char *field, Qt::SortOrder order = Qt::AscendingOrder);
+    DeclaredGrid &sortMark(const char *field, Qt::SortOrder order = Qt::AscendingOrder);
     // The class name of the control that holds the grid, which begins the grid's options
     // section; the window's own name when not given.
-    GridSpec &holder(const char *className);
+    DeclaredGrid &holder(const char *className);
 
     const QString &name() const { return m_name; }
     const QString &dataSetName() const { return m_dataSet; }
@@ -231,36 +231,36 @@ private:
 
 // The whole window: the name its settings sections begin with (the window's class name, which
 // users' saved layouts carry), its datasets in creation order and its grids.
-class WindowSpec
+class DeclaredWindow
 {
 public:
-    explicit WindowSpec(const char *settingsName);
+    explicit DeclaredWindow(const char *settingsName);
 
-    WindowSpec &dataSet(const DataSetSpec &dataSet);
-    WindowSpec &grid(const GridSpec &grid);
+    DeclaredWindow &dataSet(const DeclaredDataSet &dataSet);
+    DeclaredWindow &grid(const DeclaredGrid &grid);
 
     const QString &settingsName() const { return m_settingsName; }
-    const QList<DataSetSpec> &dataSets() const { return m_dataSets; }
-    const QList<GridSpec> &grids() const { return m_grids; }
-    const DataSetSpec *findDataSet(const QString &name) const;
-    const GridSpec *findGrid(const QString &name) const;
+    const QList<DeclaredDataSet> &dataSets() const { return m_dataSets; }
+    const QList<DeclaredGrid> &grids() const { return m_grids; }
+    const DeclaredDataSet *findDataSet(const QString &name) const;
+    const DeclaredGrid *findGrid(const QString &name) const;
 
 private:
     QString m_settingsName;
-    QList<DataSetSpec> m_dataSets;
-    QList<GridSpec> m_grids;
+    QList<DeclaredDataSet> m_dataSets;
+    QList<DeclaredGrid> m_grids;
 };
 
 // The names a declaration uses that it does not declare: a look-up or master naming no
 // dataset, a grid on no dataset, a column naming no field, a detail naming no grid, a name
 // declared twice, a grid shown in two places. Empty when every name is declared.
-QStringList checkDeclaration(const WindowSpec &window);
+QStringList checkDeclaration(const DeclaredWindow &window);
 
 // What only the opened datasets can tell: a declared field that the statement does not select
 // and that is neither a look-up nor a calculation, a look-up key or result that is no field,
 // a grid column naming no field, a :MAS_ parameter its master does not provide. Datasets the
 // window opens itself and datasets that could not be opened are not looked at.
-QStringList checkOpenedDataSets(const WindowSpec &window,
+QStringList checkOpenedDataSets(const DeclaredWindow &window,
                                 const std::function<Db::DataSet *(const QString &)> &dataSetNamed);
 
 // Whether a window whose declaration names what it does not declare ends the program (so a

@@ -50,23 +50,23 @@ TfrmDicEditor::TfrmDicEditor(const Framework::WindowContext &context, QWidget *p
     : TnxChildForm(context, parent)
 {
     setObjectName(QStringLiteral("frmDicEditor"));
-    using Framework::FieldSpec;
+    using Framework::DeclaredField;
     using Grid::NavigatorButton;
     // the grids keep the options sections they had inside their group boxes
-    declare(Framework::WindowSpec("TfrmDicEditor")
-                .dataSet(Framework::DataSetSpec("fdsDicList")
+    declare(Framework::DeclaredWindow("TfrmDicEditor")
+                .dataSet(Framework::DeclaredDataSet("fdsDicList")
                              .select(dictionaryListSql())
-                             .fields({FieldSpec("TITLE").title(Texts::dictionary()).emptyAsNull()
+                             .fields({DeclaredField("TITLE").title(Texts::dictionary()).emptyAsNull()
                                           .width(30),
-                                      FieldSpec("NAME").readOnly().hidden()}))
+                                      DeclaredField("NAME").readOnly().hidden()}))
                 // the window opens the values itself, each time another dictionary is chosen
-                .dataSet(Framework::DataSetSpec("fdsDic").openedByWindow().changedColumnsOnly()
+                .dataSet(Framework::DeclaredDataSet("fdsDic").openedByWindow().changedColumnsOnly()
                              .requiredFromMetadata())
-                .grid(Framework::GridSpec("DBGridEh1", "fdsDicList").holder("QGroupBox")
+                .grid(Framework::DeclaredGrid("DBGridEh1", "fdsDicList").holder("QGroupBox")
                           .fitToWidth().readOnly()
                           .navigator({NavigatorButton::First, NavigatorButton::Prior,
                                       NavigatorButton::Next, NavigatorButton::Last}))
-                .grid(Framework::GridSpec("DBGridEh2", "fdsDic").holder("QGroupBox")
+                .grid(Framework::DeclaredGrid("DBGridEh2", "fdsDic").holder("QGroupBox")
                           .findAsYouType()));
     fdsDicList = dataSet(QStringLiteral("fdsDicList"));
     fdsDic = dataSet(QStringLiteral("fdsDic"));

@@ -12,8 +12,8 @@
 
 namespace Registers {
 
-using Framework::DataSetSpec;
-using Framework::FieldSpec;
+using Framework::DeclaredDataSet;
+using Framework::DeclaredField;
 
 namespace {
 
@@ -29,14 +29,14 @@ QString personStatement(const char *tail)
         .arg(QString::fromLatin1(personColumns), QString::fromLatin1(tail));
 }
 
-FieldSpec text(const char *name, const QString &title)
+DeclaredField text(const char *name, const QString &title)
 {
-    return FieldSpec(name).title(title).emptyAsNull();
+    return DeclaredField(name).title(title).emptyAsNull();
 }
 
-DataSetSpec persons()
+DeclaredDataSet persons()
 {
-    return DataSetSpec("fdsPerson")
+    return DeclaredDataSet("fdsPerson")
         .select(personStatement("order by f,i,o"))
         .refresh(personStatement("WHERE P.ID = :OLD_ID"))
         .insert(QStringLiteral(
@@ -56,28 +56,28 @@ DataSetSpec persons()
         .condition(Texts::conditionActiveMembers(), QStringLiteral("m.state='действующий'"),
                    true)
         .fields({// the database gives the key: one typed here would collide with it later
-                 FieldSpec("ID").invisible().readOnly().required(false),
+                 DeclaredField("ID").invisible().readOnly().required(false),
                  text("F", Texts::surname()),
                  text("I", Texts::firstName()),
                  text("O", Texts::patronymic()),
-                 FieldSpec("PHONE").title(Texts::workPhone()),
-                 FieldSpec("CELLPHONE").title(Texts::mobilePhone()),
+                 DeclaredField("PHONE").title(Texts::workPhone()),
+                 DeclaredField("CELLPHONE").title(Texts::mobilePhone()),
                  text("COMMENT", Texts::remarks()).width(30),
                  text("NRS_ID", Texts::specialistNumber()),
-                 FieldSpec("RETRAINING").title(Texts::retraining())
+                 DeclaredField("RETRAINING").title(Texts::retraining())
                      .displayFormat(QStringLiteral("dd.mm.yyyy")),
-                 FieldSpec("FirmName").title(Texts::personFirm()).kind(Db::FieldKind::Text, 20)
+                 DeclaredField("FirmName").title(Texts::personFirm()).kind(Db::FieldKind::Text, 20)
                      .lookup("FIRM_ID", "fdsFirm", "NAME").width(15),
-                 FieldSpec("PostName").title(Texts::personPost()).kind(Db::FieldKind::Text, 50)
+                 DeclaredField("PostName").title(Texts::personPost()).kind(Db::FieldKind::Text, 50)
                      .lookup("POST_ID", "fdsPost", "NAME"),
-                 FieldSpec("LASTNOK").title(Texts::lastAssessment())
+                 DeclaredField("LASTNOK").title(Texts::lastAssessment())
                      .displayFormat(QStringLiteral("dd.mm.yyyy")),
-                 FieldSpec("NEXTNOK").title(Texts::nextAssessment()).readOnly()
+                 DeclaredField("NEXTNOK").title(Texts::nextAssessment()).readOnly()
                      .displayFormat(QStringLiteral("dd.mm.yyyy")),
-                 FieldSpec("RN").title(Texts::firmNumber()).readOnly(),
-                 FieldSpec("STATE").title(Texts::firmState()).readOnly(),
-                 FieldSpec("POST_ID").hidden(),
-                 FieldSpec("FIRM_ID").hidden()});
+                 DeclaredField("RN").title(Texts::firmNumber()).readOnly(),
+                 DeclaredField("STATE").title(Texts::firmState()).readOnly(),
+                 DeclaredField("POST_ID").hidden(),
+                 DeclaredField("FIRM_ID").hidden()});
 }
 
 } // namespace
@@ -86,11 +86,11 @@ TfrmPerson::TfrmPerson(const Framework::WindowContext &context, QWidget *parent)
     : TnxChildForm(context, parent)
 {
     setObjectName(QStringLiteral("frmPerson"));
-    declare(Framework::WindowSpec("TfrmPerson")
-                .dataSet(DataSetSpec("fdsFirm").select(QStringLiteral("select * from firm order by name")))
-                .dataSet(DataSetSpec("fdsPost").select(QStringLiteral("select * from post order by name")))
+    declare(Framework::DeclaredWindow("TfrmPerson")
+                .dataSet(DeclaredDataSet("fdsFirm").select(QStringLiteral("select * from firm order by name")))
+                .dataSet(DeclaredDataSet("fdsPost").select(QStringLiteral("select * from post order by name")))
                 .dataSet(persons())
-                .grid(Framework::GridSpec("DBGridEh1", "fdsPerson")));
+                .grid(Framework::DeclaredGrid("DBGridEh1", "fdsPerson")));
     fdsPerson = dataSet(QStringLiteral("fdsPerson"));
     fdsFirm = dataSet(QStringLiteral("fdsFirm"));
     fdsPost = dataSet(QStringLiteral("fdsPost"));

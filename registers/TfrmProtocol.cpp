@@ -10,31 +10,31 @@
 
 namespace Registers {
 
-using Framework::DataSetSpec;
-using Framework::FieldSpec;
-using Framework::GridSpec;
+using Framework::DeclaredDataSet;
+using Framework::DeclaredField;
+using Framework::DeclaredGrid;
 
 namespace {
 
-FieldSpec dateField()
+DeclaredField dateField()
 {
-    return FieldSpec("DATE_").title(Texts::date()).defaultToday().displayFormat(
+    return DeclaredField("DATE_").title(Texts::date()).defaultToday().displayFormat(
         QStringLiteral("dd.mm.yyyy"));
 }
 
-FieldSpec businessField()
+DeclaredField businessField()
 {
-    return FieldSpec("BUSINESS").defaultValue(QStringLiteral("С")).emptyAsNull();
+    return DeclaredField("BUSINESS").defaultValue(QStringLiteral("С")).emptyAsNull();
 }
 
-DataSetSpec lookupLists(const char *name, const char *select)
+DeclaredDataSet lookupLists(const char *name, const char *select)
 {
-    return DataSetSpec(name).select(QString::fromUtf8(select));
+    return DeclaredDataSet(name).select(QString::fromUtf8(select));
 }
 
-DataSetSpec protocols()
+DeclaredDataSet protocols()
 {
-    return DataSetSpec("fdsProtocol")
+    return DeclaredDataSet("fdsProtocol")
         .select(QStringLiteral("select * from protocol order by date_ desc"))
         .insert(QStringLiteral(
             "INSERT INTO PROTOCOL( ID, DATE_, BUSINESS, KIND ) VALUES( :ID, :DATE_, :BUSINESS, "
@@ -50,36 +50,36 @@ DataSetSpec protocols()
             "select * from protocol WHERE PROTOCOL.ID = :OLD_ID and PROTOCOL.DATE_ = :OLD_DATE_ "
             "and PROTOCOL.BUSINESS = :OLD_BUSINESS and PROTOCOL.KIND = :OLD_KIND"))
         .keys("ID;DATE_;BUSINESS;KIND")
-        .fields({FieldSpec("ID").title(Texts::protocolNumber()).width(5),
+        .fields({DeclaredField("ID").title(Texts::protocolNumber()).width(5),
                  dateField().width(12),
-                 FieldSpec("KIND").hidden().defaultValue(1),
-                 FieldSpec("KindName").title(Texts::protocolKind()).kind(Db::FieldKind::Text, 50)
+                 DeclaredField("KIND").hidden().defaultValue(1),
+                 DeclaredField("KindName").title(Texts::protocolKind()).kind(Db::FieldKind::Text, 50)
                      .lookup("KIND", "fdsPKind", "NAME").width(78),
                  businessField().title(Texts::businessField()).width(10)});
 }
 
-QList<FieldSpec> decisionFields()
+QList<DeclaredField> decisionFields()
 {
-    QList<FieldSpec> fields{
-        FieldSpec("ID").title(Texts::decisionNumber()),
+    QList<DeclaredField> fields{
+        DeclaredField("ID").title(Texts::decisionNumber()),
         dateField(),
-        FieldSpec("FirmName").title(Texts::firm()).kind(Db::FieldKind::Text, 265)
+        DeclaredField("FirmName").title(Texts::firm()).kind(Db::FieldKind::Text, 265)
             .lookup("FIRM_ID", "fdsFirm", "CONCATENATION").width(50),
-        FieldSpec("DecName").title(Texts::decision()).kind(Db::FieldKind::Text, 100)
+        DeclaredField("DecName").title(Texts::decision()).kind(Db::FieldKind::Text, 100)
             .lookup("DECISION_ID", "fdsDec", "NAME")};
     // the decision's marks, titled by the database
     for (const char *name : {"COMMENT", "NEWVIRDA", "CF2NEWVIRDA", "CF4", "CF14", "RN", "VV",
                              "ODO", "NUCLEAR", "DANGER", "INSURE_DATE", "INSURE_SUM", "TIMING"})
-        fields.append(FieldSpec(name));
+        fields.append(DeclaredField(name));
     for (const char *name : {"FIRM_ID", "DECISION_ID", "KIND"})
-        fields.append(FieldSpec(name).hidden());
+        fields.append(DeclaredField(name).hidden());
     fields.append(businessField().hidden());
     return fields;
 }
 
-DataSetSpec decisions()
+DeclaredDataSet decisions()
 {
-    return DataSetSpec("pFIBDataSet1")
+    return DeclaredDataSet("pFIBDataSet1")
         .select(QStringLiteral(
             "select * from p_i where  ID=:MAS_ID and DATE_=:MAS_DATE_ and BUSINESS=:MAS_BUSINESS "
             "and kind=:MAS_KIND"))
@@ -114,14 +114,14 @@ TfrmProtocol::TfrmProtocol(const Framework::WindowContext &context, QWidget *par
     : TnxChildForm(context, parent)
 {
     setObjectName(QStringLiteral("frmProtocol"));
-    declare(Framework::WindowSpec("TfrmProtocol")
+    declare(Framework::DeclaredWindow("TfrmProtocol")
                 .dataSet(lookupLists("fdsFirm", "select id, name||' '||opf from firm order by name"))
                 .dataSet(lookupLists("fdsDec", "select ID, NAME from DECISION order by id"))
                 .dataSet(lookupLists("fdsPKind", "select * from pkind"))
                 .dataSet(protocols())
                 .dataSet(decisions())
-                .grid(GridSpec("DBGridEh1", "fdsProtocol").detail("DBGridEh2", 240))
-                .grid(GridSpec("DBGridEh2", "pFIBDataSet1")));
+                .grid(DeclaredGrid("DBGridEh1", "fdsProtocol").detail("DBGridEh2", 240))
+                .grid(DeclaredGrid("DBGridEh2", "pFIBDataSet1")));
     fdsFirm = dataSet(QStringLiteral("fdsFirm"));
     fdsDec = dataSet(QStringLiteral("fdsDec"));
     fdsPKind = dataSet(QStringLiteral("fdsPKind"));

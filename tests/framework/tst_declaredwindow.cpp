@@ -25,10 +25,10 @@ class TfrmDeclared : public TnxChildForm
     Q_OBJECT
 
 public:
-    TfrmDeclared(Db::Database &database, Db::Transaction &transaction, const WindowSpec &spec)
+    TfrmDeclared(Db::Database &database, Db::Transaction &transaction, const DeclaredWindow &declared)
         : TnxChildForm(database, transaction)
     {
-        declare(spec);
+        declare(declared);
         auto *layout = new QVBoxLayout(this);
         for (Grid::DBGrid *grid : grids()) {
             if (grid->parentWidget() == this)
@@ -38,52 +38,52 @@ public:
     }
 };
 
-DataSetSpec decisions()
+DeclaredDataSet decisions()
 {
-    return DataSetSpec("fdsDecision")
+    return DeclaredDataSet("fdsDecision")
         .select(QStringLiteral("select * from decision order by id"))
         .updateTable("DECISION")
         .keys("ID");
 }
 
-DataSetSpec kinds()
+DeclaredDataSet kinds()
 {
-    return DataSetSpec("fdsKind").select(QStringLiteral("select * from pkind order by id"));
+    return DeclaredDataSet("fdsKind").select(QStringLiteral("select * from pkind order by id"));
 }
 
 // Protocols with their decisions on firms: a master, a detail and two look-up lists.
-WindowSpec protocols(const QList<FieldSpec> &decisionFields = {})
+DeclaredWindow protocols(const QList<DeclaredField> &decisionFields = {})
 {
-    return WindowSpec("TfrmDeclared")
+    return DeclaredWindow("TfrmDeclared")
         .dataSet(decisions())
         .dataSet(kinds())
-        .dataSet(DataSetSpec("fdsProtocol")
+        .dataSet(DeclaredDataSet("fdsProtocol")
                      .select(QStringLiteral("select * from protocol order by id"))
-                     .fields({FieldSpec("ID").title(QStringLiteral("Номер")).width(5),
-                              FieldSpec("KIND").hidden(),
-                              FieldSpec("KindName").title(QStringLiteral("Вид"))
+                     .fields({DeclaredField("ID").title(QStringLiteral("Номер")).width(5),
+                              DeclaredField("KIND").hidden(),
+                              DeclaredField("KindName").title(QStringLiteral("Вид"))
                                   .kind(Db::FieldKind::Text, 50).lookup("KIND", "fdsKind", "NAME")
                                   .width(40).columnFont([](QFont &font) { font.setBold(true); }),
-                              FieldSpec("DATE_").noColumn()}))
-        .dataSet(DataSetSpec("fdsDecisions")
+                              DeclaredField("DATE_").noColumn()}))
+        .dataSet(DeclaredDataSet("fdsDecisions")
                      .select(QStringLiteral(
                          "select * from p_i where id = :MAS_ID and kind = :MAS_KIND"))
                      .master("fdsProtocol")
                      .fields(decisionFields))
-        .grid(GridSpec("DBGridEh1", "fdsProtocol")
+        .grid(DeclaredGrid("DBGridEh1", "fdsProtocol")
                   .detailTabs({{QStringLiteral("Решения"), "DBGridEh2"},
                                {QStringLiteral("Справочник"), "DBGridEh3"}},
                               200))
-        .grid(GridSpec("DBGridEh2", "fdsDecisions"))
-        .grid(GridSpec("DBGridEh3", "fdsDecision").holder("QGroupBox"));
+        .grid(DeclaredGrid("DBGridEh2", "fdsDecisions"))
+        .grid(DeclaredGrid("DBGridEh3", "fdsDecision").holder("QGroupBox"));
 }
 
 // A declaration as test data.
-struct Spec
+struct Given
 {
-    Spec() : window("") {}
-    Spec(const WindowSpec &spec) : window(spec) {}
-    WindowSpec window;
+    Given() : window("") {}
+    Given(const DeclaredWindow &declared) : window(declared) {}
+    DeclaredWindow window;
 };
 
 QStringList titles(const Grid::DBGrid *grid)
@@ -96,7 +96,7 @@ QStringList titles(const Grid::DBGrid *grid)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Spec)
+Q_DECLARE_METATYPE(Given)
 
 // Declared windows: what the declaration builds, and every name it uses checked.
 class tst_DeclaredWindow : public RegisterTestBase
@@ -128,55 +128,55 @@ void tst_DeclaredWindow::initTestCase()
 
 void tst_DeclaredWindow::namesTheDeclarationLacks_data()
 {
-    QTest::addColumn<Spec>("given");
+    QTest::addColumn<Given>("given");
     QTest::addColumn<QString>("problem"); // empty: none
 
-    QTest::newRow("sound") << Spec(protocols()) << QString();
+    QTest::newRow("sound") << Given(protocols()) << QString();
     QTest::newRow("look-up in no dataset")
-        << Spec(protocols({FieldSpec("Name").kind(Db::FieldKind::Text, 20)
+        << Given(protocols({DeclaredField("Name").kind(Db::FieldKind::Text, 20)
                           .lookup("FIRM_ID", "fdsFirms", "NAME")}))
         << QStringLiteral("look-up in the undeclared dataset \"fdsFirms\"");
     QTest::newRow("look-up keys of two lengths")
-        << Spec(protocols({FieldSpec("Name").lookup("FIRM_ID;KIND", "fdsKind", "NAME")}))
+        << Given(protocols({DeclaredField("Name").lookup("FIRM_ID;KIND", "fdsKind", "NAME")}))
         << QStringLiteral("key lists differ");
     QTest::newRow("master not declared")
-        << Spec(WindowSpec("W").dataSet(decisions().master("fdsNone")))
+        << Given(DeclaredWindow("W").dataSet(decisions().master("fdsNone")))
         << QStringLiteral("undeclared master \"fdsNone\"");
     QTest::newRow("grid on no dataset")
-        << Spec(WindowSpec("W").grid(GridSpec("DBGridEh1", "fdsNone")))
+        << Given(DeclaredWindow("W").grid(DeclaredGrid("DBGridEh1", "fdsNone")))
         << QStringLiteral("grid DBGridEh1: undeclared dataset \"fdsNone\"");
     QTest::newRow("column naming no field")
-        << Spec(WindowSpec("W").dataSet(decisions().fields({FieldSpec("NAME")}))
-               .grid(GridSpec("DBGridEh1", "fdsDecision").columns({"NAME", "EFECT"})))
+        << Given(DeclaredWindow("W").dataSet(decisions().fields({DeclaredField("NAME")}))
+               .grid(DeclaredGrid("DBGridEh1", "fdsDecision").columns({"NAME", "EFECT"})))
         << QStringLiteral("column \"EFECT\" is no declared field");
     QTest::newRow("sort mark on no field")
-        << Spec(WindowSpec("W").dataSet(decisions().fields({FieldSpec("NAME")}))
-               .grid(GridSpec("DBGridEh1", "fdsDecision").sortMark("NAMEE")))
+        << Given(DeclaredWindow("W").dataSet(decisions().fields({DeclaredField("NAME")}))
+               .grid(DeclaredGrid("DBGridEh1", "fdsDecision").sortMark("NAMEE")))
         << QStringLiteral("the sort mark's column \"NAMEE\" is no declared field");
     QTest::newRow("panel showing no grid")
-        << Spec(WindowSpec("W").dataSet(decisions())
-               .grid(GridSpec("DBGridEh1", "fdsDecision").detail("DBGridEh9", 100)))
+        << Given(DeclaredWindow("W").dataSet(decisions())
+               .grid(DeclaredGrid("DBGridEh1", "fdsDecision").detail("DBGridEh9", 100)))
         << QStringLiteral("its panel shows the undeclared grid \"DBGridEh9\"");
     QTest::newRow("dataset twice")
-        << Spec(WindowSpec("W").dataSet(decisions()).dataSet(decisions()))
+        << Given(DeclaredWindow("W").dataSet(decisions()).dataSet(decisions()))
         << QStringLiteral("dataset \"fdsDecision\" is declared twice");
     QTest::newRow("field twice, in other case")
-        << Spec(WindowSpec("W").dataSet(decisions().fields({FieldSpec("NAME"), FieldSpec("name")})))
+        << Given(DeclaredWindow("W").dataSet(decisions().fields({DeclaredField("NAME"), DeclaredField("name")})))
         << QStringLiteral("is declared twice");
     QTest::newRow("grid in two panels")
-        << Spec(WindowSpec("W").dataSet(decisions())
-               .grid(GridSpec("DBGridEh1", "fdsDecision").detail("DBGridEh3", 100))
-               .grid(GridSpec("DBGridEh2", "fdsDecision").detail("DBGridEh3", 100))
-               .grid(GridSpec("DBGridEh3", "fdsDecision")))
+        << Given(DeclaredWindow("W").dataSet(decisions())
+               .grid(DeclaredGrid("DBGridEh1", "fdsDecision").detail("DBGridEh3", 100))
+               .grid(DeclaredGrid("DBGridEh2", "fdsDecision").detail("DBGridEh3", 100))
+               .grid(DeclaredGrid("DBGridEh3", "fdsDecision")))
         << QStringLiteral("grid in a panel \"DBGridEh3\" is declared twice");
 }
 
 void tst_DeclaredWindow::namesTheDeclarationLacks()
 {
-    QFETCH(Spec, given);
-    const WindowSpec &spec = given.window;
+    QFETCH(Given, given);
+    const DeclaredWindow &declared = given.window;
     QFETCH(QString, problem);
-    const QStringList problems = checkDeclaration(spec);
+    const QStringList problems = checkDeclaration(declared);
     if (problem.isEmpty()) {
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         return;
@@ -184,32 +184,32 @@ void tst_DeclaredWindow::namesTheDeclarationLacks()
     QCOMPARE(problems.size(), 1);
     QVERIFY2(problems.first().contains(problem), qPrintable(problems.first()));
     // the window is still built, and says what is wrong
-    TfrmDeclared window(*m_database, *m_transaction, spec);
+    TfrmDeclared window(*m_database, *m_transaction, declared);
     QCOMPARE(window.declarationProblems().mid(0, 1), problems);
 }
 
 void tst_DeclaredWindow::namesTheDatabaseLacks_data()
 {
-    QTest::addColumn<Spec>("given");
+    QTest::addColumn<Given>("given");
     QTest::addColumn<QString>("problem"); // empty: none
 
     QTest::newRow("sound")
-        << Spec(protocols({FieldSpec("FIRM_ID").hidden(), FieldSpec("COMMENT").width(30)}))
+        << Given(protocols({DeclaredField("FIRM_ID").hidden(), DeclaredField("COMMENT").width(30)}))
         << QString();
     QTest::newRow("mistyped column")
-        << Spec(protocols({FieldSpec("COMENT").width(30)}))
+        << Given(protocols({DeclaredField("COMENT").width(30)}))
         << QStringLiteral("field fdsDecisions.COMENT: the statement selects no such column");
     QTest::newRow("look-up result not in the list")
-        << Spec(protocols({FieldSpec("DecName").kind(Db::FieldKind::Text, 20)
+        << Given(protocols({DeclaredField("DecName").kind(Db::FieldKind::Text, 20)
                           .lookup("DECISION_ID", "fdsDecision", "TITLE")}))
         << QStringLiteral("fdsDecision has no field \"TITLE\"");
     QTest::newRow("look-up key not in the dataset")
-        << Spec(protocols({FieldSpec("DecName").kind(Db::FieldKind::Text, 20)
+        << Given(protocols({DeclaredField("DecName").kind(Db::FieldKind::Text, 20)
                           .lookup("DECISON_ID", "fdsDecision", "NAME")}))
         << QStringLiteral("the look-up key \"DECISON_ID\" is no field");
     QTest::newRow("parameter the master does not give")
-        << Spec(WindowSpec("W").dataSet(kinds())
-               .dataSet(DataSetSpec("fdsDetail")
+        << Given(DeclaredWindow("W").dataSet(kinds())
+               .dataSet(DeclaredDataSet("fdsDetail")
                             .select(QStringLiteral("select * from decision where id = :MAS_KIND"))
                             .master("fdsKind")))
         << QStringLiteral("its master fdsKind gives no parameter MAS_KIND");
@@ -217,11 +217,11 @@ void tst_DeclaredWindow::namesTheDatabaseLacks_data()
 
 void tst_DeclaredWindow::namesTheDatabaseLacks()
 {
-    QFETCH(Spec, given);
-    const WindowSpec &spec = given.window;
+    QFETCH(Given, given);
+    const DeclaredWindow &declared = given.window;
     QFETCH(QString, problem);
-    QVERIFY(checkDeclaration(spec).isEmpty());
-    TfrmDeclared window(*m_database, *m_transaction, spec);
+    QVERIFY(checkDeclaration(declared).isEmpty());
+    TfrmDeclared window(*m_database, *m_transaction, declared);
     const QStringList problems = window.declarationProblems();
     if (problem.isEmpty()) {
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
@@ -234,8 +234,8 @@ void tst_DeclaredWindow::namesTheDatabaseLacks()
 void tst_DeclaredWindow::builtFromTheDeclaration()
 {
     TfrmDeclared window(*m_database, *m_transaction,
-                        protocols({FieldSpec("FIRM_ID").hidden(),
-                                   FieldSpec("COMMENT").title(QStringLiteral("Примечание"))
+                        protocols({DeclaredField("FIRM_ID").hidden(),
+                                   DeclaredField("COMMENT").title(QStringLiteral("Примечание"))
                                        .columnTitle(QStringLiteral("Прим.|текст"))}));
     QVERIFY(window.declarationProblems().isEmpty());
     Grid::DBGrid *protocolGrid = window.grid(QStringLiteral("DBGridEh1"));
