@@ -43,10 +43,7 @@ void TnxChildForm::prepareGrid(Grid::DBGrid *grid)
         storeColumnLayout(layoutSection, grid->saveColumnLayout());
     });
     connect(grid, &Grid::DBGrid::errorOccurred, this,
-            [this](const QString &message) {
-                if (!message.isEmpty()) // empty: the user declined at a question
-                    showError(this, message);
-            });
+            [this](const QString &message) { showError(this, message); });
 }
 
 void TnxChildForm::attachContextMenu(Grid::DBGrid *grid, QMenu *ownMenu)

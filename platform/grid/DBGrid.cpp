@@ -15,6 +15,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Error.h"
+#include "platform/ui/UserError.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -204,6 +205,9 @@ bool DBGrid::guard(const std::function<void()> &action)
         return true;
     } catch (const Db::Error &error) {
         emit errorOccurred(error.userText());
+    } catch (const Ui::UserError &error) {
+        if (!error.isSilent()) // a silent one: the user has been asked and said no
+            emit errorOccurred(error.text());
     } catch (const std::exception &error) {
         emit errorOccurred(QString::fromStdString(error.what()));
     }

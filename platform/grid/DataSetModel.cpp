@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Error.h"
+#include "platform/ui/UserError.h"
 
 #include <QDate>
 #include <QFont>
@@ -364,8 +365,14 @@ bool DataSetModel::editCell(int dataRow, int column, const QVariant &value, int 
         emit dataChanged(changed, changed);
         emit editFailed(error.userText());
         return false;
+    } catch (const Ui::UserError &error) {
+        // a window's check before a post refuses in its own words, or silently when the
+        // user has been asked and said no
+        emit dataChanged(changed, changed);
+        if (!error.isSilent())
+            emit editFailed(error.text());
+        return false;
     } catch (const std::exception &error) {
-        // a window's check before a post may refuse in its own way (or silently)
         emit dataChanged(changed, changed);
         emit editFailed(QString::fromUtf8(error.what()));
         return false;

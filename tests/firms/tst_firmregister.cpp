@@ -11,6 +11,7 @@
 #include "platform/grid/DataSetModel.h"
 #include "platform/grid/FooterTotals.h"
 #include "platform/ui/DragData.h"
+#include "platform/ui/ErrorGuard.h"
 #include "platform/ui/SettingsStore.h"
 
 #include "ModalDriver.h"
@@ -328,6 +329,29 @@ void tst_FirmRegister::secondFirmWithOneInn()
     QCOMPARE(m_database->queryValue(QStringLiteral(
                  "select count(*) from firm where inn = 7700000001")).toInt(), 2);
     m_database->queryValue(QStringLiteral("delete from firm where name = 'Двойник'"));
+
+    // leaving the new row in the grid asks too; "No" keeps it, with no second message
+    data->insert();
+    data->setValue(QStringLiteral("NAME"), QStringLiteral("Двойник"));
+    data->setValue(QStringLiteral("INN"), 7700000001LL);
+    data->setValue(QStringLiteral("OGRN"), 1027700000099LL);
+    const int newRow = data->currentRow();
+    QStringList shown;
+    Ui::setErrorPresenter([&shown](QWidget *, const QString &text) { shown.append(text); });
+    bool asked = false;
+    whenModal<QMessageBox>(this, [&asked](QMessageBox *box) {
+        asked = true;
+        box->button(QMessageBox::No)->click();
+    });
+    Grid::DataSetModel *model = firms->DBGridEh1->model();
+    QVERIFY(!model->setData(model->index(newRow == 0 ? 1 : 0, 1), QStringLiteral("Другая"),
+                            Qt::EditRole));
+    Ui::setErrorPresenter({});
+    QVERIFY(asked);
+    QCOMPARE(shown, QStringList());
+    QCOMPARE(data->state(), Db::DataSetState::Insert);
+    QCOMPARE(data->value(QStringLiteral("NAME")), QVariant(QStringLiteral("Двойник")));
+    data->cancel();
 }
 
 void tst_FirmRegister::decisionAsksForKindAndDecision()
