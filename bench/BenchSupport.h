@@ -4,6 +4,7 @@
 
 #include "platform/db/ConnectionSettings.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QTextStream>
 
+#include <functional>
 #include <memory>
 
 // What the benchmarks print.
@@ -49,4 +51,30 @@ inline std::unique_ptr<Db::Database> openBenchDatabase(const QString &path)
     auto database = std::make_unique<Db::Database>(settings);
     database->open();
     return database;
+}
+
+// Widgets of a benchmark draw offscreen unless a display platform is chosen. Call before the
+// application object is made.
+inline void preferOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Runs a benchmark on the register in the folder its first argument names (/tmp/virda-bench
+// by default; made when missing). What it throws is printed and gives 1.
+inline int runOnBenchDatabase(const QStringList &arguments,
+                              const std::function<int(Db::Database &, const QString &path)> &bench)
+{
+    try {
+        const QString path =
+            ensureBenchDatabase(arguments.value(1, QStringLiteral("/tmp/virda-bench")));
+        const std::unique_ptr<Db::Database> database = openBenchDatabase(path);
+        return bench(*database, path);
+    } catch (const Db::Error &error) {
+        out() << error.userText() << QLatin1Char('\n') << error.serverMessage() << QLatin1Char('\n');
+    } catch (const std::exception &error) {
+        out() << QString::fromUtf8(error.what()) << QLatin1Char('\n');
+    }
+    return 1;
 }

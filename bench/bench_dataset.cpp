@@ -166,18 +166,11 @@ void reopenLocate(Db::Database &database)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QString folder = app.arguments().value(1, QStringLiteral("/tmp/virda-bench"));
-    try {
-        const QString path = ensureBenchDatabase(folder);
-        const std::unique_ptr<Db::Database> connection = openBenchDatabase(path);
-        Db::Database &database = *connection;
+    return runOnBenchDatabase(app.arguments(), [](Db::Database &database, const QString &path) {
         compareWithRaw(database, path, 3);
         memoryPerRow(database);
         localSort(database);
         reopenLocate(database);
         return 0;
-    } catch (const Db::Error &error) {
-        out() << error.userText() << QLatin1Char('\n');
-    }
-    return 1;
+    });
 }

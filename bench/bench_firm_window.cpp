@@ -125,17 +125,12 @@ WindowRun openWindow(Db::Database &database, bool measureMemory)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir home; // the window's remembered layouts and places stay out of the user's
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
     Ui::ColumnColors::initialise();
-    const QString folder = app.arguments().value(1, QStringLiteral("/tmp/virda-bench"));
-    try {
-        const QString path = ensureBenchDatabase(folder);
-        const std::unique_ptr<Db::Database> connection = openBenchDatabase(path);
-        Db::Database &database = *connection;
+    return runOnBenchDatabase(app.arguments(), [](Db::Database &database, const QString &path) {
         RawRegisterFetch raw(path.toUtf8());
         WindowRun best;
         double rawMs = 1e12;
@@ -182,10 +177,5 @@ int main(int argc, char *argv[])
                      .arg(rawMovesMs, 0, 'f', 1)
                      .arg(best.movesMs / rawMovesMs, 0, 'f', 2);
         return 0;
-    } catch (const Db::Error &error) {
-        out() << error.userText() << QLatin1Char('\n') << error.serverMessage() << QLatin1Char('\n');
-    } catch (const std::exception &error) {
-        out() << QString::fromUtf8(error.what()) << QLatin1Char('\n');
-    }
-    return 1;
+    });
 }

@@ -96,14 +96,9 @@ GridRun openInGrid(Db::Database &database)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
-    const QString folder = app.arguments().value(1, QStringLiteral("/tmp/virda-bench"));
-    try {
-        const QString path = ensureBenchDatabase(folder);
-        const std::unique_ptr<Db::Database> connection = openBenchDatabase(path);
-        Db::Database &database = *connection;
+    return runOnBenchDatabase(app.arguments(), [](Db::Database &database, const QString &path) {
         RawRegisterFetch raw(path.toUtf8());
         const QByteArray sql = QByteArray(kRegisterSql).replace(":bf", "?");
         GridRun best;
@@ -132,10 +127,5 @@ int main(int argc, char *argv[])
                      .arg(best.passesPerMoves);
         out() << QStringLiteral("balance total                  %1\n").arg(best.balance);
         return 0;
-    } catch (const Db::Error &error) {
-        out() << error.userText() << QLatin1Char('\n') << error.serverMessage() << QLatin1Char('\n');
-    } catch (const std::exception &error) {
-        out() << QString::fromUtf8(error.what()) << QLatin1Char('\n');
-    }
-    return 1;
+    });
 }
