@@ -209,7 +209,7 @@ void TfrmFirm::connectDataSets()
 {
     // a change posted in a tab shows in the firm's figures; telephones change none
     for (Db::DataSet *detail : {fdsPI, fdsPay, fdsPerson, fdsFirmCheck})
-        connect(detail, &Db::DataSet::posted, this, [this, detail] { refreshFirmAfterPost(detail); });
+        connect(detail, &Db::DataSet::posted, this, &TfrmFirm::refreshFirmAfterPost);
     // after the firm is read again its panel opens again, so the tabs show the firm read
     connect(fdsFirm, &Db::DataSet::refreshed, this, &TfrmFirm::fdsFirmAfterRefresh);
     fdsFirm->setBeforePost([this](Db::DataSet &) {
@@ -276,9 +276,8 @@ void TfrmFirm::seMChange()
     Framework::runGuarded(this, [this] { fdsFirm->reopen(); });
 }
 
-void TfrmFirm::refreshFirmAfterPost(Db::DataSet *detail)
+void TfrmFirm::refreshFirmAfterPost()
 {
-    Q_UNUSED(detail);
     if (!fdsFirm->isActive() || fdsFirm->isEmpty())
         return;
     // a firm row holding a change the database refuses says so here

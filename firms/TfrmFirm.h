@@ -61,7 +61,7 @@ private:
     void createMenus();
     void connectDataSets();
     void FormCreate();
-    void refreshFirmAfterPost(Db::DataSet *detail);
+    void refreshFirmAfterPost();
     bool confirmFirm();
     bool askKindAndDecision();
 

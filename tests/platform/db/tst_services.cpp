@@ -27,6 +27,10 @@ private slots:
     void listenerDeletedWhileEventArrives();
 
 private:
+    // What a listener on `listening` reports for one "firm" event posted on `posting` right
+    // after its start; 0 when nothing arrives.
+    static int countOfOneEvent(Database &listening, Database &posting);
+
     TestDatabase m_test;
 };
 
@@ -178,12 +182,18 @@ void tst_Services::eventRightAfterStart()
 {
     auto listening = m_test.connect();
     auto posting = m_test.connect();
-    EventListener listener(*listening, {QStringLiteral("firm")});
+    QCOMPARE(countOfOneEvent(*listening, *posting), 1);
+}
+
+int tst_Services::countOfOneEvent(Database &listening, Database &posting)
+{
+    EventListener listener(listening, {QStringLiteral("firm")});
     QSignalSpy received(&listener, &EventListener::eventReceived);
     listener.start();
-    posting->queryValue(QStringLiteral("execute block as begin post_event 'firm'; end"));
-    QVERIFY(received.wait(10000));
-    QCOMPARE(received.first().at(1).toInt(), 1);
+    posting.queryValue(QStringLiteral("execute block as begin post_event 'firm'; end"));
+    if (!received.wait(10000))
+        return 0;
+    return received.first().at(1).toInt();
 }
 
 // The server's first answer counts what was posted before the start; that is not reported.
@@ -218,13 +228,7 @@ void tst_Services::listenerDeletedWhileEventArrives()
         delete listener;
     }
     QCoreApplication::processEvents();
-
-    EventListener listener(*listening, {QStringLiteral("firm")});
-    QSignalSpy received(&listener, &EventListener::eventReceived);
-    listener.start();
-    posting->queryValue(QStringLiteral("execute block as begin post_event 'firm'; end"));
-    QVERIFY(received.wait(10000));
-    QCOMPARE(received.first().at(1).toInt(), 1);
+    QCOMPARE(countOfOneEvent(*listening, *posting), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Services)
