@@ -15,6 +15,8 @@
 #include <QFontMetrics>
 #include <QLoggingCategory>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 namespace Framework {
 
@@ -159,6 +161,18 @@ void TnxChildForm::declareDetailPanel(const DeclaredGrid &declared)
     }
     if (!master || !panel)
         return;
+    if (!declared.detailToolBarName().isEmpty()) {
+        auto *holder = new QWidget(this);
+        holder->setObjectName(declared.name() + QStringLiteral("Panel"));
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto *tools = new QToolBar(holder);
+        tools->setObjectName(declared.detailToolBarName());
+        layout->addWidget(tools);
+        layout->addWidget(panel);
+        panel = holder;
+    }
     master->setDetailWidget(panel);
     master->setDetailHeight(declared.detailHeight());
     master->setDetailPanelEnabled(true);

@@ -372,6 +372,12 @@ DeclaredGrid &DeclaredGrid::detailTabs(const QList<Tab> &tabs, int height)
     return *this;
 }
 
+DeclaredGrid &DeclaredGrid::detailToolBar(const char *name)
+{
+    m_detailToolBar = QString::fromLatin1(name);
+    return *this;
+}
+
 DeclaredGrid &DeclaredGrid::fitToWidth()
 {
     m_fitToWidth = true;

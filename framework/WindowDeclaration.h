@@ -179,6 +179,9 @@ public:
     DeclaredGrid &detail(const char *grid, int height);
     // The row detail panel shows tabs, each one grid.
     DeclaredGrid &detailTabs(const QList<Tab> &tabs, int height);
+    // The row detail panel shows a tool bar of this object name above its grid or tabs; the
+    // window puts its commands there (QToolBar found by the name).
+    DeclaredGrid &detailToolBar(const char *name);
     DeclaredGrid &fitToWidth();
     DeclaredGrid &readOnly();
     DeclaredGrid &findAsYouType();
@@ -198,6 +201,7 @@ public:
     const QList<QPair<QString, QString>> &detailGrids() const { return m_details; }
     bool detailTabbed() const { return m_tabbed; }
     int detailHeight() const { return m_detailHeight; }
+    const QString &detailToolBarName() const { return m_detailToolBar; }
     const QString &holderClass() const { return m_holder; }
     bool isFitToWidth() const { return m_fitToWidth; }
     bool isReadOnly() const { return m_readOnly; }
@@ -218,6 +222,7 @@ private:
     QList<QPair<QString, QString>> m_details;
     bool m_tabbed = false;
     int m_detailHeight = 0;
+    QString m_detailToolBar;
     QString m_holder;
     bool m_fitToWidth = false;
     bool m_readOnly = false;
