@@ -44,4 +44,39 @@ inline QString conditionRegistered() { return tr("В реестве специа
 inline QString conditionOverdue() { return tr("Просроченные"); }
 inline QString conditionActiveMembers() { return tr("Только действющих членов"); }
 
+// orders and inspections
+inline QString orders() { return tr("Приказы"); }
+inline QString orderNumber() { return tr("№"); }
+inline QString year() { return tr("Год"); }
+inline QString orderDate() { return tr("Дата приказа"); }
+inline QString startDate() { return tr("Дата|начала"); }
+inline QString stopDate() { return tr("Дата|окончания"); }
+inline QString inspectedFirm() { return tr("Название фирмы"); }
+inline QString firmName() { return tr("Название"); }
+inline QString firmInn() { return tr("ИНН"); }
+inline QString actNumber() { return tr("Акт|номер"); }
+inline QString inspectionKind() { return tr("Вид проверки"); }
+inline QString actDate() { return tr("Акт|дата"); }
+inline QString actText() { return tr("Акт|текст"); }
+inline QString document() { return tr("Есть"); }
+inline QString noDocument() { return tr("Нет"); }
+inline QString loading() { return tr("Загрузка..."); }
+inline QString directionNumber() { return tr("№"); }
+inline QString direction() { return tr("Направление"); }
+inline QString finding() { return tr("Результат"); }
+inline QString notice() { return tr("В уведомление"); }
+inline QString inspectionMenu() { return tr("Проверка"); }
+inline QString loadAct() { return tr("&Загрузить акт..."); }
+inline QString loadActHint() { return tr("Загрузить акт проверки из файла"); }
+inline QString viewAct() { return tr("Просмотр"); }
+inline QString removeAct() { return tr("Удалить акт..."); }
+inline QString removeActQuestion() { return tr("Удалить текст акта?"); }
+inline QString actFilter() { return tr("Документы Word (*.docx)"); }
+inline QString addFirmQuestion() { return tr("Добавить организацию %1 с ИНН %2 в проверку?"); }
+inline QString unreadableAct() { return tr("Не удалось прочитать файл %1: %2"); }
+inline QString unwritableAct() { return tr("Не удалось записать акт во временный файл: %1"); }
+inline QString actNotOpened() { return tr("Не удалось открыть акт: для файлов DOCX не назначена программа."); }
+inline QString actNumberFirst() { return tr("Сначала укажите номер акта: результаты проверки относятся к акту."); }
+inline QString noOrderForFirm() { return tr("Сначала выберите приказ, в проверку которого добавить организацию."); }
+
 } // namespace Registers::Texts

@@ -1,6 +1,7 @@
 #include "RegisterWindows.h"
 
 #include "TfrmDicEditor.h"
+#include "TfrmOrd.h"
 #include "TfrmPerson.h"
 #include "TfrmProtocol.h"
 
@@ -11,6 +12,7 @@ namespace Registers {
 void registerWindows(const Framework::WindowRegistrar &registrar,
                      const Framework::WindowContext &context)
 {
+    registrar(Framework::tagOrd, [context] { return new TfrmOrd(context); });
     registrar(Framework::tagProtocol, [context] { return new TfrmProtocol(context); });
     registrar(Framework::tagPerson, [context] { return new TfrmPerson(context); });
     registrar(Framework::tagDic, [context] { return new TfrmDicEditor(context); });
