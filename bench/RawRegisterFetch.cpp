@@ -207,18 +207,21 @@ FetchTiming RawRegisterFetch::fetch(const QByteArray &sql, const QByteArray &par
                                                   IStatement::PREPARE_PREFETCH_METADATA);
     IMessageMetadata *input = statement->getInputMetadata(&status);
     std::vector<unsigned char> in(input->getMessageLength(&status));
-    const Column bf = describe(status, input).at(0);
-    std::memset(in.data() + bf.nullOffset, 0, sizeof(short));
-    if (bf.type == SQL_LONG) { // a key, given as its digits
-        const qint32 key = parameter.toInt();
-        std::memcpy(in.data() + bf.offset, &key, sizeof key);
-    } else if (bf.type == SQL_VARYING) {
-        const auto length = static_cast<unsigned short>(parameter.size());
-        std::memcpy(in.data() + bf.offset, &length, sizeof length);
-        std::memcpy(in.data() + bf.offset + 2, parameter.constData(), length);
-    } else {
-        std::memset(in.data() + bf.offset, ' ', bf.length);
-        std::memcpy(in.data() + bf.offset, parameter.constData(), size_t(parameter.size()));
+    const std::vector<Column> parameters = describe(status, input);
+    if (!parameters.empty()) { // a statement without parameters takes none
+        const Column &bf = parameters.front();
+        std::memset(in.data() + bf.nullOffset, 0, sizeof(short));
+        if (bf.type == SQL_LONG) { // a key, given as its digits
+            const qint32 key = parameter.toInt();
+            std::memcpy(in.data() + bf.offset, &key, sizeof key);
+        } else if (bf.type == SQL_VARYING) {
+            const auto length = static_cast<unsigned short>(parameter.size());
+            std::memcpy(in.data() + bf.offset, &length, sizeof length);
+            std::memcpy(in.data() + bf.offset + 2, parameter.constData(), length);
+        } else {
+            std::memset(in.data() + bf.offset, ' ', bf.length);
+            std::memcpy(in.data() + bf.offset, parameter.constData(), size_t(parameter.size()));
+        }
     }
 
     IMessageMetadata *output = statement->getOutputMetadata(&status);

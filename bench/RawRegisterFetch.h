@@ -17,8 +17,8 @@ public:
     RawRegisterFetch(const RawRegisterFetch &) = delete;
     RawRegisterFetch &operator=(const RawRegisterFetch &) = delete;
 
-    // Prepares the statement (its one parameter set to the text `parameter`, or for an
-    // integer parameter to the number it spells), fetches and
+    // Prepares the statement (its first parameter, if any, set to the text `parameter`, or for
+    // an integer parameter to the number it spells), fetches and
     // decodes every row, in a transaction of its own. Throws std::runtime_error.
     FetchTiming run(const QByteArray &sql, const QByteArray &parameter);
 

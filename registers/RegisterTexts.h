@@ -74,7 +74,6 @@ inline QString removeActQuestion() { return tr("Удалить текст акт
 inline QString actFilter() { return tr("Документы Word (*.docx)"); }
 inline QString addFirmQuestion() { return tr("Добавить организацию %1 с ИНН %2 в проверку?"); }
 inline QString unreadableAct() { return tr("Не удалось прочитать файл %1: %2"); }
-inline QString unwritableAct() { return tr("Не удалось записать акт во временный файл: %1"); }
 inline QString actNotOpened() { return tr("Не удалось открыть акт: для файлов DOCX не назначена программа."); }
 inline QString actNumberFirst() { return tr("Сначала укажите номер акта: результаты проверки относятся к акту."); }
 inline QString noOrderForFirm() { return tr("Сначала выберите приказ, в проверку которого добавить организацию."); }

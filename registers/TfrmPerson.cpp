@@ -87,7 +87,7 @@ TfrmPerson::TfrmPerson(const Framework::WindowContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmPerson"));
     declare(Framework::DeclaredWindow("TfrmPerson")
-                .dataSet(DeclaredDataSet("fdsFirm").select(QStringLiteral("select * from firm order by name")))
+                .dataSet(DeclaredDataSet("fdsFirm").select(QStringLiteral("select id, name from firm order by name")))
                 .dataSet(DeclaredDataSet("fdsPost").select(QStringLiteral("select * from post order by name")))
                 .dataSet(persons())
                 .grid(Framework::DeclaredGrid("DBGridEh1", "fdsPerson")));
