@@ -343,11 +343,15 @@ void DBGrid::applyColumnsToHeader()
 {
     m_restoringLayout = true;
     const QList<Column> &list = m_model->columns();
+    QList<int> weights;
     for (int i = 0; i < list.size(); ++i) {
         m_header->setSectionHidden(i, !list[i].visible);
         if (!m_fitToWidth)
             m_header->resizeSection(i, list[i].width);
+        weights.append(list[i].width);
     }
+    // a fitted grid keeps the columns' proportions
+    m_header->setFitWeights(m_fitToWidth ? weights : QList<int>());
     m_header->setLevelCount(m_model->titleLevelCount());
     m_view->refreshGeometries();
     m_restoringLayout = false;
@@ -447,9 +451,7 @@ void DBGrid::setLocalSortEnabled(bool enabled)
 void DBGrid::setFitToWidth(bool fit)
 {
     m_fitToWidth = fit;
-    m_header->setSectionResizeMode(fit ? QHeaderView::Stretch : QHeaderView::Interactive);
-    if (!fit)
-        applyColumnsToHeader();
+    applyColumnsToHeader();
 }
 
 void DBGrid::setFlatLines(bool flat)

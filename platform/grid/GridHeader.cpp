@@ -162,7 +162,41 @@ void GridHeader::layoutFilterCells()
 void GridHeader::resizeEvent(QResizeEvent *event)
 {
     QHeaderView::resizeEvent(event);
+    fitSections();
     layoutFilterCells();
+}
+
+void GridHeader::setFitWeights(const QList<int> &weights)
+{
+    m_fitWeights = weights;
+    fitSections();
+}
+
+void GridHeader::fitSections()
+{
+    if (m_fitWeights.isEmpty())
+        return;
+    const int available = viewport()->width();
+    qint64 total = 0;
+    for (int logical = 0; logical < count(); ++logical) {
+        if (!isSectionHidden(logical))
+            total += qMax(1, m_fitWeights.value(logical, defaultSectionSize()));
+    }
+    if (total <= 0 || available <= 0)
+        return;
+    int used = 0;
+    int last = -1;
+    for (int logical = 0; logical < count(); ++logical) {
+        if (isSectionHidden(logical))
+            continue;
+        const qint64 weight = qMax(1, m_fitWeights.value(logical, defaultSectionSize()));
+        const int size = qMax(minimumSectionSize(), int(available * weight / total));
+        resizeSection(logical, size);
+        used += size;
+        last = logical;
+    }
+    if (last >= 0 && used < available) // what the rounding left goes to the last column
+        resizeSection(last, sectionSize(last) + available - used);
 }
 
 QStringList GridHeader::levelsOf(int logical) const

@@ -30,6 +30,10 @@ public:
     int titleHeight() const;
     void setSortMarks(const QList<SortMark> &marks);
     void setFlat(bool flat);
+    // Fits the visible sections to the header's width in proportion to these weights (the
+    // columns' own widths), now and on every resize; empty: the sections keep their sizes.
+    void setFitWeights(const QList<int> &weights);
+    void fitSections();
 
     void setFilterRowVisible(bool visible);
     bool isFilterRowVisible() const { return m_filterRow; }
@@ -67,6 +71,8 @@ private:
     int filterHeight() const;
 
     int m_levels = 1;
+
+    QList<int> m_fitWeights;
     bool m_filterRow = false;
     bool m_flat = false;
     bool m_pressed = false;

@@ -41,6 +41,7 @@ private slots:
     void columnMenuAndTheClickedCell();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
+    void fittedColumnsKeepTheirProportions();
 
 private:
     int col(const QString &field) const { return m_grid->columnIndex(field); }
@@ -382,6 +383,33 @@ void tst_GridColumns::deleteAsksFirst()
     QCOMPARE(m_visits->rowCount(), rowsLeft);
     QCOMPARE(m_database->queryValue(QStringLiteral("select count(*) from visit")).toInt(),
              rowsLeft);
+}
+
+// A grid fitted to its width shares the width out as its columns' own widths do, and again
+// when it is resized.
+void tst_GridColumns::fittedColumnsKeepTheirProportions()
+{
+    QList<Column> columns = m_grid->columns();
+    const QList<int> widths{40, 200, 100, 60};
+    for (int column = 0; column < columns.size(); ++column)
+        columns[column].width = widths.at(column);
+    m_grid->setColumns(columns);
+    m_grid->setFitToWidth(true);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    for (const int width : {700, 1100}) {
+        m_grid->resize(width, 300);
+        QCoreApplication::processEvents();
+        QHeaderView *header = m_grid->view()->horizontalHeader();
+        int total = 0;
+        for (int column = 0; column < widths.size(); ++column)
+            total += m_grid->columnWidth(column);
+        QCOMPARE(total, header->viewport()->width());
+        const double unit = double(m_grid->columnWidth(1)) / widths.at(1);
+        for (int column = 0; column < widths.size() - 1; ++column)
+            QVERIFY2(qAbs(m_grid->columnWidth(column) - unit * widths.at(column)) <= 2,
+                     qPrintable(QStringLiteral("column %1 at width %2").arg(column).arg(width)));
+    }
 }
 
 QTEST_MAIN(tst_GridColumns)
