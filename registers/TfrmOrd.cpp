@@ -62,12 +62,12 @@ DeclaredDataSet orders()
         .keys("BF;DATE_")
         .generator("ID", "GEN_ORD_ID")
         .fields({DeclaredField("BF").title(Texts::businessField()).defaultValue(QStringLiteral("С"))
-                     .emptyAsNull(),
-                 DeclaredField("ID").title(Texts::orderNumber()),
-                 DeclaredField("Y").title(Texts::year()),
-                 date("DATE_", Texts::orderDate()).defaultToday(),
-                 date("START_DATE", Texts::startDate()),
-                 date("STOP_DATE", Texts::stopDate())});
+                     .emptyAsNull().width(7),
+                 DeclaredField("ID").title(Texts::orderNumber()).width(6),
+                 DeclaredField("Y").title(Texts::year()).width(6),
+                 date("DATE_", Texts::orderDate()).defaultToday().width(17),
+                 date("START_DATE", Texts::startDate()).width(12),
+                 date("STOP_DATE", Texts::stopDate()).width(12)});
 }
 
 const char inspectionSelect[] =
@@ -104,20 +104,21 @@ DeclaredDataSet inspections()
             DeclaredField("Firmname").title(Texts::inspectedFirm()).kind(Db::FieldKind::Text, 50)
                 .lookup("FIRM_ID", "fdsFirmList", "FULLNAME")
                 .dropDown({{QStringLiteral("NAME"), Texts::firmName(), 250},
-                           {QStringLiteral("INN"), Texts::firmInn(), 110}}),
-            DeclaredField("N").title(Texts::actNumber()).emptyAsNull(),
+                           {QStringLiteral("INN"), Texts::firmInn(), 110}})
+                .width(40),
+            DeclaredField("N").title(Texts::actNumber()).emptyAsNull().width(8),
             DeclaredField("KIND").hidden().defaultValue(1),
             DeclaredField("KindName").title(Texts::inspectionKind()).kind(Db::FieldKind::Text, 50)
-                .lookup("KIND", "pFIBDataSet4", "NAME"),
-            date("DATE_", Texts::actDate()),
+                .lookup("KIND", "pFIBDataSet4", "NAME").width(22),
+            date("DATE_", Texts::actDate()).width(11),
             // the act is a document: shown as there or not, read only when viewed
-            DeclaredField("DOCX").title(Texts::actText()).columnReadOnly()
+            DeclaredField("DOCX").title(Texts::actText()).columnReadOnly().width(7)
                 .displayText([](const QVariant &document) {
                     return document.isNull() ? Texts::noDocument() : Texts::document();
                 }),
             // the results already given are offered, read when the list first opens
             longText("CHECK_RESULT", QStringLiteral("CHECK_RESULT"))
-                .picks({Texts::loading()}).freeText()
+                .picks({Texts::loading()}).freeText().width(34)
                 .onDropDown([](Grid::DBGrid *grid, int column) {
                     Framework::FillAutolist(grid, column, QString(), QStringLiteral("FIRMCHECK"),
                                             QStringLiteral("1=1"), QStringLiteral("ASC"), false);
