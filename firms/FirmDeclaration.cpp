@@ -180,7 +180,9 @@ QList<DeclaredField> firmFields(const std::function<int()> &months)
 
 DeclaredDataSet firmDataSet(const std::function<int()> &months)
 {
+    // the window reads the register itself: one that cannot be read leaves the window open
     return DeclaredDataSet("fdsFirm")
+        .openedByWindow()
         .select(firmSelectSql())
         .refresh(firmRefreshSql())
         .updateTable("FIRM")

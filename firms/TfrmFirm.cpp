@@ -222,8 +222,10 @@ void TfrmFirm::connectDataSets()
     });
 }
 
-// The creation steps: the business fields, the months, the reports of the menu and the year.
-// The business field is chosen before the datasets open, so the register is read once.
+// The creation steps: the business fields, the months, the register, the reports of the menu
+// and the year. The business field is chosen before the register is read, so it is read once.
+// A register that cannot be read leaves the window open and empty; the error is shown and the
+// steps after the reading are skipped.
 void TfrmFirm::FormCreate()
 {
     try {
@@ -235,9 +237,12 @@ void TfrmFirm::FormCreate()
     }
     ComboBox1->setCurrentIndex(0);
     fdsFirm->setParameter(QStringLiteral("BF"), ComboBox1->currentText());
+    const bool read = Framework::runGuarded(this, [this] { openWithConditions(fdsFirm); });
     completeCreation();
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TfrmFirm::ComboBox1Change);
     connect(seM, &QSpinBox::valueChanged, this, &TfrmFirm::seMChange);
+    if (!read)
+        return;
     services().addReportsTo(m_menu, [this](QAction *item) { FirmReportClick(item); });
 }
 

@@ -159,6 +159,15 @@ void TnxChildForm::prepareDataSet(Db::DataSet *dataSet)
     }
 }
 
+void TnxChildForm::openWithConditions(Db::DataSet *dataSet)
+{
+    switchRoleCondition(dataSet);
+    if (dataSet->conditions().isEmpty())
+        dataSet->open();
+    else
+        dataSet->applyConditions();
+}
+
 void TnxChildForm::switchRoleCondition(Db::DataSet *dataSet)
 {
     const Db::Database &database = dataSet->database();

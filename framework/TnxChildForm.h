@@ -118,6 +118,9 @@ protected:
     void declareGrid(Grid::DBGrid *grid, const GridDeclaration &declaration);
     // Prepares the datasets and grids declared so far; the last step of a constructor.
     void completeCreation();
+    // Opens a dataset the window opens itself (declared openedByWindow) as the base opens the
+    // others: with its conditions and the user's role condition. Throws what the server says.
+    void openWithConditions(Db::DataSet *dataSet);
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -57,6 +57,7 @@ private slots:
     void undistributedFund_data();
     void undistributedFund();
     void opensWithMembersOnly();
+    void unreadableRegisterOpensEmpty();
     void colours_data();
     void colours();
     void head();
@@ -241,6 +242,44 @@ void tst_FirmRegister::opensWithMembersOnly()
     QVERIFY(tabs);
     QCOMPARE(tabs->count(), 5);
     QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Контактные лица"));
+}
+
+// A register the server cannot read still opens, empty, with the server's word; the reports
+// are not listed after that. Detail tabs stay usable and the register can be read again.
+void tst_FirmRegister::unreadableRegisterOpensEmpty()
+{
+    TestDatabase broken;
+    QVERIFY(broken.isValid());
+    const std::unique_ptr<Db::Database> database = broken.connect();
+    database->queryValue(QStringLiteral(
+        "insert into firm (id, opf, name, shortname, inn, ogrn) values "
+        "(1, 'ООО', 'Альфа', 'Альфа', 7700000001, 1027700000001)"));
+    // the register's membership procedure is missing
+    database->queryValue(QStringLiteral("drop procedure ADD_BILLS"));
+    database->queryValue(QStringLiteral("drop procedure MEMBER"));
+    Db::Transaction transaction(*database);
+    Framework::WindowContext context{database.get(), &transaction, {}};
+    int reportMenus = 0;
+    context.services.addReports = [&reportMenus](QMenu *, const std::function<void(QAction *)> &) {
+        ++reportMenus;
+    };
+    QStringList shown;
+    Ui::setErrorPresenter([&shown](QWidget *, const QString &text) { shown.append(text); });
+    auto firms = std::make_unique<TfrmFirm>(context);
+    firms->setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(!shown.constFirst().isEmpty());
+    QVERIFY(!firms->fdsFirm->isActive());
+    QCOMPARE(firms->DBGridEh1->model()->rowCount(), 0);
+    QCOMPARE(reportMenus, 0);
+    QVERIFY(firms->fdsPhone->isActive()); // the tabs open on no firm
+    // reading again says so again and leaves the window as it was
+    firms->seM->setValue(firms->seM->value() % 12 + 1);
+    Ui::setErrorPresenter({});
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(!firms->fdsFirm->isActive());
+    firms.reset();
+    transaction.commit();
 }
 
 void tst_FirmRegister::colours_data()
