@@ -255,7 +255,19 @@ void tst_Orders::droppedFirm()
              QStringLiteral("Бета (7700000002)"));
     if (state == QLatin1String("insert"))
         QCOMPARE(inspections->value(QStringLiteral("N")), QVariant(QStringLiteral("2")));
+    // an act loaded now goes with the new inspection
+    const QString act = m_home.filePath(QStringLiteral("new.docx"));
+    {
+        QFile file(act);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("PK new act");
+    }
+    orders->FileOpen1Accept(act);
+    QCOMPARE(inspections->state(), Db::DataSetState::Insert);
     QVERIFY(Ui::runGuarded(orders.get(), [inspections] { inspections->post(); }));
+    QCOMPARE(m_database->queryValue(QStringLiteral(
+                 "select cast(docx as varchar(20)) from firmcheck where ord_id = %1 and "
+                 "firm_id = 2").arg(order)).toString(), QStringLiteral("PK new act"));
     // the grid and the database agree: the first firm's inspection is still there, changed
     QCOMPARE(inspectionCount(order), 2);
     QCOMPARE(inspections->rowCount(), 2);
