@@ -23,6 +23,10 @@ inline QString import8Hint() { return tr("Импорт платежей 1С ве
 inline QString import7() { return tr("Импорт платежей 1С 7.*"); }
 inline QString import7Hint() { return tr("Импорт платежей 1С версии 7.*"); }
 inline QString importCategory() { return tr("1С"); }
+inline QString noFirmWithInn() { return tr("Не разнесено: нет фирмы с ИНН %1"); }
+inline QString severalFirmsWithInn() { return tr("Не разнесено: несколько фирм с ИНН %1"); }
+inline QString importCount() { return tr("Загружено %1, не разнесено %2"); }
+inline QString readReceiptsQuestion() { return tr("Прочитать поступления с %1 по %2?"); }
 // "Cчета c…": the first letter of "Cчета" and the word "c" are Latin letters
 inline QString billsFromThisMonth() { return tr("C\u0447\u0435\u0442\u0430 c \u0442\u0435\u043a\u0443\u0449\u0435\u0433\u043e \u043c\u0435\u0441\u044f\u0446\u0430"); }
 inline QString billsFromThisMonthHint() { return tr("Выставить счета, начинаяя с текущего месяца"); }

@@ -5,6 +5,7 @@ create generator GEN_FIRM_ID;
 create generator GEN_PAY_ID;
 create generator GEN_ORD_ID;
 create generator GEN_PERSON_ID;
+create generator GEN_PAY_UNMATCHED_ID;
 
 /* Codes (legal forms, kinds, business fields, insurers) compare by their bytes: they are
    matched, never sorted for reading, and the procedures compare them row by row. Names keep
@@ -175,9 +176,30 @@ create table PAY (
     DESCR blob sub_type text,
     BF varchar(1) collate UTF8,
     Y smallint,
+    /* the accounting source of an imported row; NULL for a row typed by hand */
+    SOURCE varchar(20) collate UTF8,
     constraint PK_PAY primary key (ID),
     constraint FK_PAY_FIRM foreign key (FIRM_ID) references FIRM (ID),
     constraint FK_PAY_KIND foreign key (KIND) references PAY_KIND (CODE) on update cascade
+);
+
+/* Imported payments that no single firm has the payer's taxpayer number of: kept for review
+   until assigned to a firm, when each becomes a payment of that firm */
+create table PAY_UNMATCHED (
+    ID integer not null,
+    SOURCE varchar(20) not null collate UTF8,
+    Y smallint not null,
+    PAYDATE date not null,
+    KIND varchar(10) not null collate UTF8,
+    COST numeric(18,2) not null,
+    INN varchar(40) collate UTF8,
+    PAYER varchar(250) collate UTF8,
+    DESCR blob sub_type text,
+    BF varchar(1) collate UTF8,
+    REASON varchar(100) collate UTF8,
+    constraint PK_PAY_UNMATCHED primary key (ID),
+    constraint FK_PAY_UNMATCHED_KIND foreign key (KIND) references PAY_KIND (CODE)
+        on update cascade
 );
 
 /* Membership decisions */

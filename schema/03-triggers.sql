@@ -14,6 +14,14 @@ begin
         new.Y = extract(year from new.PAYDATE);
 end^
 
+create trigger PAY_UNMATCHED_BI for PAY_UNMATCHED
+active before insert position 0
+as
+begin
+    if (new.ID is null) then
+        new.ID = gen_id(GEN_PAY_UNMATCHED_ID, 1);
+end^
+
 create trigger PERSON_BI for PERSON
 active before insert position 0
 as
