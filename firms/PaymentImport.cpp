@@ -126,6 +126,12 @@ ImportResult PaymentImport::run(Accounting::PaymentReader &reader, const Progres
             "insert into pay (firm_id, paydate, descr, cost, kind, bf, y, source) "
             "values (?, ?, ?, ?, ?, ?, ?, ?)"));
         store.prepare();
+        // a payment assigned to a firm after an earlier import is the firm's now
+        Db::Query assigned(m_database, transaction);
+        assigned.setSql(QStringLiteral(
+            "select count(*) from pay where source is null and y = ? and paydate = ? and "
+            "cost = ? and kind = ? and descr = ?"));
+        assigned.prepare();
         Db::Query keep(m_database, transaction);
         keep.setSql(QStringLiteral(
             "insert into pay_unmatched (source, y, paydate, kind, cost, inn, payer, descr, bf, "
@@ -166,6 +172,12 @@ ImportResult PaymentImport::run(Accounting::PaymentReader &reader, const Progres
                 ++result.stored;
                 return true;
             }
+            assigned.setParameters({m_year, date, QVariant::fromValue(amount), kind, text});
+            assigned.execute();
+            const bool alreadyAssigned = assigned.next() && assigned.value(0).toInt() > 0;
+            assigned.close();
+            if (alreadyAssigned)
+                return true;
             const QString reason = owners.isEmpty() ? Texts::noFirmWithInn()
                                                     : Texts::severalFirmsWithInn();
             keep.setParameters({source, m_year, date, kind, QVariant::fromValue(amount),
@@ -184,6 +196,27 @@ ImportResult PaymentImport::run(Accounting::PaymentReader &reader, const Progres
         throw;
     }
     return result;
+}
+
+void assignUnmatchedPayment(Db::Database &database, int unmatchedId, int firm)
+{
+    Db::Transaction transaction(database);
+    try {
+        Db::Query query(database, transaction);
+        query.setSql(QStringLiteral(
+            "insert into pay (firm_id, paydate, descr, cost, kind, bf, y) select ?, paydate, "
+            "descr, cost, kind, bf, y from pay_unmatched where id = ?"));
+        query.setParameters({firm, unmatchedId});
+        query.execute();
+        query.setSql(QStringLiteral("delete from pay_unmatched where id = ?"));
+        query.setParameters({unmatchedId});
+        query.execute();
+        transaction.commit();
+    } catch (...) {
+        if (transaction.isActive())
+            transaction.rollback();
+        throw;
+    }
 }
 
 } // namespace Firms

@@ -63,4 +63,9 @@ private:
     int m_year;
 };
 
+// Makes the payment kept for review a payment of `firm`, in one transaction; it is then the
+// firm's like one typed by hand, and a later import of its year does not list it again.
+// Throws Db::Error.
+void assignUnmatchedPayment(Db::Database &database, int unmatchedId, int firm);
+
 } // namespace Firms

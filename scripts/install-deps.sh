@@ -20,6 +20,7 @@ packages="
     qt6-translations-l10n
     fonts-liberation2
     libssl-dev
+    qtkeychain-qt6-dev
 "
 
 missing=""

@@ -240,6 +240,16 @@ void tst_PaymentImport::unmatchedRowsKeptForReview()
     QVERIFY(m_database->queryValue(QStringLiteral(
                 "select reason from pay_unmatched where cost = 3")).toString()
                 .contains(QStringLiteral("несколько")));
+
+    // assigned to a firm, a payment is that firm's, and the next import does not list it again
+    const int kept = m_database->queryValue(QStringLiteral(
+        "select id from pay_unmatched where cost = 2")).toInt();
+    assignUnmatchedPayment(*m_database, kept, 2);
+    QCOMPARE(payments(QStringLiteral("firm_id = 2")), QStringLiteral("2 2024-03-05 членские 2.00 -"));
+    const ImportResult again =
+        PaymentImport(*m_database, PaymentSource::Accounting8, 2024).run(source);
+    QCOMPARE(again.unmatched, 2);
+    QCOMPARE(payments(QStringLiteral("firm_id = 2")), QStringLiteral("2 2024-03-05 членские 2.00 -"));
 }
 
 // Two runs leave one set; payments typed by hand, bills and the other source's rows stay.
