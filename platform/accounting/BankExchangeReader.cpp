@@ -212,14 +212,15 @@ Movement movementOf(const Document &document)
 
 bool isIncoming(const Document &document, const QString &ownAccount)
 {
-    return document.value(KeyRecipientAccount) == ownAccount
-           || document.value(KeyRecipientSettlementAccount) == ownAccount;
+    return document.value(KeyRecipientAccount) == ownAccount ||
+           document.value(KeyRecipientSettlementAccount) == ownAccount;
 }
 
 } // namespace
 
 BankExchangeReader::BankExchangeReader(const QString &path, const QString &ownAccount)
-    : m_path(path), m_ownAccount(ownAccount.trimmed())
+    : m_path(path)
+    , m_ownAccount(ownAccount.trimmed())
 {
 }
 

@@ -55,8 +55,8 @@ std::optional<qint64> scaled(QString digits, int shift)
     }
     qint64 value = 0;
     for (const QChar digit : std::as_const(digits)) {
-        if (qMulOverflow(value, qint64(10), &value)
-            || qAddOverflow(value, qint64(digit.unicode() - '0'), &value))
+        if (qMulOverflow(value, qint64(10), &value) ||
+            qAddOverflow(value, qint64(digit.unicode() - '0'), &value))
             return std::nullopt;
     }
     return value;
@@ -76,8 +76,8 @@ std::optional<qint64> parseKopecks(QStringView text, AmountSyntax syntax)
     if (digits.isEmpty())
         return std::nullopt;
     qsizetype fraction = 0;
-    if (at < text.size()
-        && (text[at] == QLatin1Char('.') || (!json && text[at] == QLatin1Char(',')))) {
+    if (at < text.size() &&
+        (text[at] == QLatin1Char('.') || (!json && text[at] == QLatin1Char(',')))) {
         const qsizetype end = takeDigits(text, at + 1, digits);
         fraction = end - at - 1;
         if (fraction == 0 || (!json && fraction > 2))

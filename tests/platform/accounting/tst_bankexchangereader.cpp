@@ -34,8 +34,14 @@ QString dataFile(const char *name)
 // A movement on one line, so a table row states it in full and a failure shows what differs.
 QString describe(const Movement &m)
 {
-    return QStringList{m.moment.toString(Qt::ISODate), QString::number(m.amount), m.debitAccount,
-                       m.creditAccount, m.counterpartyCode, m.inn, m.payer, m.text}
+    return QStringList{m.moment.toString(Qt::ISODate),
+                       QString::number(m.amount),
+                       m.debitAccount,
+                       m.creditAccount,
+                       m.counterpartyCode,
+                       m.inn,
+                       m.payer,
+                       m.text}
         .join(QLatin1Char('|'));
 }
 
@@ -66,8 +72,10 @@ QByteArray toWindows1251(const QString &text)
     QHash<QChar, char> bytes;
     for (int code = 0x80; code < 0x100; ++code) {
         const char byte = char(code);
-        bytes.insert(Internal::decodeByTable(QByteArrayView(&byte, 1),
-                                             Internal::CodePage::Windows1251).at(0), byte);
+        bytes.insert(
+            Internal::decodeByTable(QByteArrayView(&byte, 1), Internal::CodePage::Windows1251)
+                .at(0),
+            byte);
     }
     QByteArray result;
     for (const QChar c : text)
@@ -81,14 +89,14 @@ void tst_BankExchangeReader::codePages_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QByteArray>("bytes");
-    const QByteArray windows = QByteArray::fromHex(
-        "c0c1c2c3c4c5c6c7c8c9cacbcccdcecfd0d1d2d3d4d5d6d7d8d9dadbdcdddedf"
-        "e0e1e2e3e4e5e6e7e8e9eaebecedeeeff0f1f2f3f4f5f6f7f8f9fafbfcfdfeff"
-        "a8b8b9");
-    const QByteArray dos = QByteArray::fromHex(
-        "808182838485868788898a8b8c8d8e8f909192939495969798999a9b9c9d9e9f"
-        "a0a1a2a3a4a5a6a7a8a9aaabacadaeafe0e1e2e3e4e5e6e7e8e9eaebecedeeef"
-        "f0f1fc");
+    const QByteArray windows =
+        QByteArray::fromHex("c0c1c2c3c4c5c6c7c8c9cacbcccdcecfd0d1d2d3d4d5d6d7d8d9dadbdcdddedf"
+                            "e0e1e2e3e4e5e6e7e8e9eaebecedeeeff0f1f2f3f4f5f6f7f8f9fafbfcfdfeff"
+                            "a8b8b9");
+    const QByteArray dos =
+        QByteArray::fromHex("808182838485868788898a8b8c8d8e8f909192939495969798999a9b9c9d9e9f"
+                            "a0a1a2a3a4a5a6a7a8a9aaabacadaeafe0e1e2e3e4e5e6e7e8e9eaebecedeeef"
+                            "f0f1fc");
     QTest::newRow("windows-1251") << int(Internal::CodePage::Windows1251) << windows;
     QTest::newRow("dos-866") << int(Internal::CodePage::Dos866) << dos;
 }
@@ -159,8 +167,8 @@ void tst_BankExchangeReader::statements_data()
         "2024-03-15T00:00:00|250050|51|||5402000001|ЗАО «Мостовик»|Вступительный взнос",
         "2024-12-31T00:00:00|700|51|||780111111111|ИП Ёлкин Пётр Ильич|Целевой взнос; ёмкость «Щ»",
     };
-    QTest::newRow("windows 2024") << dataFile("statement-1251.txt") << OwnAccount << 2024
-                                  << of2024 << QString();
+    QTest::newRow("windows 2024") << dataFile("statement-1251.txt") << OwnAccount << 2024 << of2024
+                                  << QString();
     QTest::newRow("own account from the header")
         << dataFile("statement-1251.txt") << QString() << 2024 << of2024 << QString();
     QTest::newRow("windows 2023")
@@ -181,8 +189,8 @@ void tst_BankExchangeReader::statements_data()
         << dataFile("malformed.txt") << OwnAccount << 2024 << QStringList()
         << "Строка 22: документ не закончен строкой КонецДокумента";
     QTest::newRow("no file") << dataFile("absent.txt") << OwnAccount << 2024 << QStringList()
-                             << "Не удалось открыть файл «" + dataFile("absent.txt")
-                                    + "»: No such file or directory";
+                             << "Не удалось открыть файл «" + dataFile("absent.txt") +
+                                    "»: No such file or directory";
 }
 
 void tst_BankExchangeReader::statements()
@@ -203,40 +211,47 @@ void tst_BankExchangeReader::refused_data()
     QTest::addColumn<QString>("replacement"); // lines; empty drops the line
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("good statement") << 0 << "" << "";
-    QTest::newRow("no first line")
-        << 1 << "" << "Строка 1: файл не является выпиской 1CClientBankExchange";
+    QTest::newRow("good statement") << 0 << ""
+                                    << "";
+    QTest::newRow("no first line") << 1 << ""
+                                   << "Строка 1: файл не является выпиской 1CClientBankExchange";
     QTest::newRow("another first line")
-        << 1 << "1CClientBankExchange2" << "Строка 1: файл не является выпиской 1CClientBankExchange";
-    QTest::newRow("unknown encoding")
-        << 3 << "Кодировка=KOI8-R" << "Строка 3: неизвестная кодировка «KOI8-R»";
-    QTest::newRow("line without equals")
-        << 11 << "Сумма 10.00" << "Строка 11: нет знака «=» в строке «Сумма 10.00»";
+        << 1 << "1CClientBankExchange2"
+        << "Строка 1: файл не является выпиской 1CClientBankExchange";
+    QTest::newRow("unknown encoding") << 3 << "Кодировка=KOI8-R"
+                                      << "Строка 3: неизвестная кодировка «KOI8-R»";
+    QTest::newRow("line without equals") << 11 << "Сумма 10.00"
+                                         << "Строка 11: нет знака «=» в строке «Сумма 10.00»";
     QTest::newRow("document without end")
-        << 14 << "" << "Строка 9: документ не закончен строкой КонецДокумента";
+        << 14 << ""
+        << "Строка 9: документ не закончен строкой КонецДокумента";
     QTest::newRow("document in a document")
         << 14 << "СекцияДокумент=Платежное поручение"
         << "Строка 9: документ не закончен строкой КонецДокумента";
-    QTest::newRow("end without document")
-        << 9 << "КонецДокумента" << "Строка 9: «КонецДокумента» здесь не ожидается";
+    QTest::newRow("end without document") << 9 << "КонецДокумента"
+                                          << "Строка 9: «КонецДокумента» здесь не ожидается";
     QTest::newRow("account section never closed")
-        << 8 << "" << "Строка 5: секция расчётного счёта не закрыта строкой КонецРасчСчет";
+        << 8 << ""
+        << "Строка 5: секция расчётного счёта не закрыта строкой КонецРасчСчет";
     // the document before it is complete and of the year: still nothing is handed over
     QTest::newRow("no end of file")
-        << 15 << "" << "Строка 14: нет строки КонецФайла: файл записан не полностью";
-    QTest::newRow("bad date")
-        << 10 << "Дата=31.02.2024" << "Строка 10: «31.02.2024» не является датой вида ДД.ММ.ГГГГ";
+        << 15 << ""
+        << "Строка 14: нет строки КонецФайла: файл записан не полностью";
+    QTest::newRow("bad date") << 10 << "Дата=31.02.2024"
+                              << "Строка 10: «31.02.2024» не является датой вида ДД.ММ.ГГГГ";
     QTest::newRow("bad receipt date")
         << 12 << "ДатаПоступило=2024-02-01"
         << "Строка 12: «2024-02-01» не является датой вида ДД.ММ.ГГГГ";
-    QTest::newRow("no date") << 10 << "" << "Строка 9: в документе нет даты (Дата)";
+    QTest::newRow("no date") << 10 << ""
+                             << "Строка 9: в документе нет даты (Дата)";
     QTest::newRow("three fraction digits")
         << 11 << "Сумма=10.005"
         << "Строка 11: «10.005» не является суммой с не более чем двумя знаками после запятой";
     QTest::newRow("negative amount")
         << 11 << "Сумма=-10.00"
         << "Строка 11: «-10.00» не является суммой с не более чем двумя знаками после запятой";
-    QTest::newRow("no amount") << 11 << "" << "Строка 9: в документе нет суммы (Сумма)";
+    QTest::newRow("no amount") << 11 << ""
+                               << "Строка 9: в документе нет суммы (Сумма)";
     // a bad document outside the year and not to the association still refuses the file
     QTest::newRow("bad amount elsewhere")
         << 13 << "ПолучательСчет=40702810500000000777\nДата=01.02.2023\nСумма=сто"
