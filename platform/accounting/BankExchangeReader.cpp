@@ -86,7 +86,7 @@ CodePage codePageOf(const QList<QByteArrayView> &lines)
     const QString prefix = KeyEncoding.toString() + QLatin1Char('=');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         for (const CodePage page : {CodePage::Windows1251, CodePage::Dos866}) {
-            const QString line = Internal::decode(lines[i], page).trimmed();
+            const QString line = Internal::decodeByTable(lines[i], page).trimmed();
             if (!line.startsWith(prefix))
                 continue;
             const QString name = line.mid(prefix.size()).trimmed();
@@ -230,12 +230,11 @@ void BankExchangeReader::read(int year, const Take &take)
     if (!file.open(QIODevice::ReadOnly))
         throw ReadError(Texts::cannotOpen().arg(m_path, file.errorString()));
     const QByteArray bytes = file.readAll();
-    const QList<QByteArrayView> raw = splitLines(bytes);
-    const CodePage page = codePageOf(raw);
-    QStringList lines;
-    lines.reserve(raw.size());
-    for (const QByteArrayView line : raw)
-        lines.append(Internal::decode(line, page));
+    // Line ends are ASCII in both code pages: the file is decoded once, then split.
+    QStringList lines =
+        Internal::decode(bytes, codePageOf(splitLines(bytes))).split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
     const Statement statement = Parser().parse(lines);
 
     QString own = m_ownAccount;

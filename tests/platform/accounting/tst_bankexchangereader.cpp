@@ -109,6 +109,14 @@ void tst_BankExchangeReader::codePages()
                                            "абвгдежзийклмнопрстуфхцчшщъыьэюяЁё№");
     const auto codePage = Internal::CodePage(page);
     QCOMPARE(Internal::decodeByTable(bytes, codePage), letters);
+    // where Qt knows the code page (ICU), the tables agree with it on every printable byte
+    // (ICU's IBM866 swaps some control characters, which no statement holds)
+    QByteArray everyByte;
+    for (int code = 0x20; code < 256; ++code) {
+        if (code != 0x7F)
+            everyByte.append(char(code));
+    }
+    QCOMPARE(Internal::decodeByTable(everyByte, codePage), Internal::decode(everyByte, codePage));
     QCOMPARE(Internal::decode(bytes, codePage), letters);
     QCOMPARE(Internal::decodeByTable("Plain ASCII = 1.03", codePage),
              QStringLiteral("Plain ASCII = 1.03"));

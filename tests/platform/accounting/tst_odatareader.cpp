@@ -351,12 +351,12 @@ void tst_ODataReader::readsYear()
     QCOMPARE(server.count("$metadata"), 1);
     QCOMPARE(server.count("ChartOfAccounts_"), 1);
     QCOMPARE(server.count(Records), 12);
-    QVERIFY(
-        server.requests.contains(Records + "StartPeriod=datetime'2024-02-01T00:00:00',EndPeriod="
-                                           "datetime'2024-02-29T23:59:59')?$format=json"));
-    QVERIFY(
-        server.requests.contains(Records + "StartPeriod=datetime'2024-12-01T00:00:00',EndPeriod="
-                                           "datetime'2024-12-31T23:59:59')?$format=json"));
+    QVERIFY(server.requests.contains(Records +
+                                     "StartPeriod=datetime'2024-02-01T00:00:00',EndPeriod="
+                                     "datetime'2024-02-29T23:59:59')?$format=json"));
+    QVERIFY(server.requests.contains(Records +
+                                     "StartPeriod=datetime'2024-12-01T00:00:00',EndPeriod="
+                                     "datetime'2024-12-31T23:59:59')?$format=json"));
     QCOMPARE(server.count("Catalog_Контрагенты(guid'" + Firm1), 1);
     QCOMPARE(server.count("Catalog_Контрагенты(guid'" + Firm2), 1);
     QCOMPARE(server.count("Catalog_Номенклатура"), 0);
