@@ -102,6 +102,7 @@ bool ODataReader::readMonth(int year, int month, const Take &take)
         if (!row.value(QLatin1String("Active")).toBool())
             continue;
         const Movement movement = movementOf(row);
+        // the window decides the year, whatever the server's own reading of its bounds
         if (movement.moment < start || movement.moment > end)
             continue;
         if (!take(movement))
@@ -113,10 +114,10 @@ bool ODataReader::readMonth(int year, int month, const Take &take)
 Movement ODataReader::movementOf(const QJsonObject &row)
 {
     Movement movement;
-    const QString period = row.value(QLatin1String("Period")).toString();
-    movement.moment = QDateTime::fromString(period, Qt::ISODate);
+    const QString moment = row.value(QLatin1String("Period")).toString();
+    movement.moment = QDateTime::fromString(moment, Qt::ISODate);
     if (!movement.moment.isValid())
-        throw ReadError(Texts::badPeriod().arg(period));
+        throw ReadError(Texts::badPeriod().arg(moment));
     const QString amount = row.value(m_fields->amount).toString();
     const std::optional<qint64> kopecks =
         Internal::parseKopecks(amount, Internal::AmountSyntax::Json);
