@@ -123,6 +123,7 @@ public:
     int failStatus = 500;
     QByteArray failBody;
     QString silentOn;             // requests starting with it are never answered
+    bool ignoresWindows = false;  // every window gets all the rows
     QStringList requests;         // decoded, below the service path
     QList<QByteArray> rawTargets; // as sent
     QList<QByteArray> authorizations;
@@ -220,7 +221,7 @@ private:
         QList<QByteArray> found;
         for (const Row &row : rows) {
             const QDateTime period = QDateTime::fromString(row.period, Qt::ISODate);
-            if (period >= start && period <= end)
+            if (ignoresWindows || (period >= start && period <= end))
                 found.append(row.json(names));
         }
         return values(found);
@@ -328,17 +329,19 @@ void tst_ODataReader::readsYear_data()
 {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("text");
-    QTest::newRow("russian configuration") << "Сумма"
-                                           << "Содержание";
-    QTest::newRow("english configuration") << "Amount"
-                                           << "Content";
+    QTest::addColumn<bool>("ignoresWindows");
+    QTest::newRow("russian configuration") << "Сумма" << "Содержание" << false;
+    QTest::newRow("english configuration") << "Amount" << "Content" << false;
+    QTest::newRow("server ignores the windows") << "Сумма" << "Содержание" << true;
 }
 
 void tst_ODataReader::readsYear()
 {
     QFETCH(QString, amount);
     QFETCH(QString, text);
+    QFETCH(bool, ignoresWindows);
     ODataServer server;
+    server.ignoresWindows = ignoresWindows;
     server.names = {amount, text};
     server.metadata = metadataOf(server.names);
     server.rows = YearRows;
