@@ -137,6 +137,7 @@ Movement ODataReader::movementOf(const QJsonObject &row)
         const Counterparty &payer = counterparty(key);
         movement.counterpartyCode = payer.code;
         movement.inn = payer.inn;
+        movement.payer = payer.name;
     }
     return movement;
 }
@@ -147,11 +148,12 @@ const ODataReader::Counterparty &ODataReader::counterparty(const QString &key)
     if (known != m_counterparties.cend())
         return *known;
     const QJsonObject entity = entityOf(m_connection->getJson(
-        QStringLiteral("Catalog_%1(guid'%2')?$select=Ref_Key,Code,ИНН&$format=json")
+        QStringLiteral("Catalog_%1(guid'%2')?$select=Ref_Key,Code,Description,ИНН&$format=json")
             .arg(m_settings.counterparties, key)));
     return *m_counterparties.insert(
         key, Counterparty{entity.value(QLatin1String("Code")).toString().trimmed(),
-                          entity.value(QStringLiteral("ИНН")).toString().trimmed()});
+                          entity.value(QStringLiteral("ИНН")).toString().trimmed(),
+                          entity.value(QLatin1String("Description")).toString().trimmed()});
 }
 
 } // namespace Accounting

@@ -48,6 +48,7 @@ private:
     {
         QString code;
         QString inn;
+        QString name;
     };
 
     void readDescription();

@@ -196,14 +196,16 @@ private:
 
     static QByteArray counterparty(const QString &resource)
     {
-        const QString suffix = QStringLiteral("')?$select=Ref_Key,Code,ИНН&$format=json");
+        const QString suffix = QStringLiteral("')?$select=Ref_Key,Code,Description,ИНН&$format=json");
         const QString key = resource.mid(25).chopped(suffix.size());
         if (!resource.endsWith(suffix) || (key != Firm1 && key != Firm2))
             return "{}";
         const bool first = key == Firm1;
-        return QStringLiteral("{\"Ref_Key\": \"%1\", \"Code\": \"%2\", \"ИНН\": \"%3\"}")
+        return QStringLiteral("{\"Ref_Key\": \"%1\", \"Code\": \"%2\", \"ИНН\": \"%3\", "
+                              "\"Description\": \"%4\"}")
             .arg(key, first ? QStringLiteral("00-000001") : QStringLiteral("00-000002"),
-                 first ? QStringLiteral("7701234567") : QStringLiteral("5402000001"))
+                 first ? QStringLiteral("7701234567") : QStringLiteral("5402000001"),
+                 first ? QStringLiteral("ООО Альфа") : QStringLiteral("АО Бета"))
             .toUtf8();
     }
 
@@ -304,10 +306,10 @@ const QList<Row> YearRows = {
     {"2025-01-01T00:00:00", "7", true, Account51, Account7609, Firm1, Firms, "Следующий год"},
 };
 const QStringList Of2024 = {
-    "2024-01-15T10:00:00|1500050|51|76.09|00-000001|7701234567||Членский взнос за 2024 год",
-    "2024-03-01T00:00:00|9007199254740993|51|76.09|00-000002|5402000001||Вступительный взнос",
+    "2024-01-15T10:00:00|1500050|51|76.09|00-000001|7701234567|ООО Альфа|Членский взнос за 2024 год",
+    "2024-03-01T00:00:00|9007199254740993|51|76.09|00-000002|5402000001|АО Бета|Вступительный взнос",
     "2024-03-20T12:00:00|-10|91.01|51||||Не взнос",
-    "2024-12-31T23:59:59|150000|51|76.09|00-000001|7701234567||Взнос в последний миг",
+    "2024-12-31T23:59:59|150000|51|76.09|00-000001|7701234567|ООО Альфа|Взнос в последний миг",
 };
 
 } // namespace
@@ -367,7 +369,7 @@ void tst_ODataReader::readsYear()
     // the description, the chart and the counterparties are kept for the next year
     const Reading next = readYear(reader, 2025);
     QCOMPARE(next.movements,
-             QStringList{"2025-01-01T00:00:00|700|51|76.09|00-000001|7701234567||Следующий год"});
+             QStringList{"2025-01-01T00:00:00|700|51|76.09|00-000001|7701234567|ООО Альфа|Следующий год"});
     QCOMPARE(server.count("$metadata"), 1);
     QCOMPARE(server.count("ChartOfAccounts_"), 1);
     QCOMPARE(server.count("Catalog_"), 2);
