@@ -25,6 +25,33 @@ inline QString import7Hint() { return tr("Импорт платежей 1С ве
 inline QString importCategory() { return tr("1С"); }
 inline QString noFirmWithInn() { return tr("Не разнесено: нет фирмы с ИНН %1"); }
 inline QString severalFirmsWithInn() { return tr("Не разнесено: несколько фирм с ИНН %1"); }
+inline QString accountingLogin() { return tr("Вход в 1С"); }
+inline QString accountingPasswordPrompt() { return tr("Пароль пользователя %1 для %2:"); }
+inline QString unmatchedPayments() { return tr("Неразнесенные платежи"); }
+inline QString unmatchedDate() { return tr("Дата"); }
+inline QString unmatchedAmount() { return tr("Сумма"); }
+inline QString unmatchedKind() { return tr("Вид"); }
+inline QString unmatchedInn() { return tr("ИНН"); }
+inline QString unmatchedPayer() { return tr("Плательщик"); }
+inline QString unmatchedText() { return tr("Назначение"); }
+inline QString unmatchedReason() { return tr("Причина"); }
+inline QString assignToFirm() { return tr("Отнести к фирме"); }
+inline QString firmLabel() { return tr("Фирма:"); }
+inline QString chooseFirmFirst() { return tr("Выберите фирму из списка."); }
+inline QString unmatchedHint() { return tr("Платежи, которые импорт не смог отнести к фирме"); }
+inline QString odataAddressSetting() { return tr("Адрес OData"); }
+inline QString odataUserSetting() { return tr("Пользователь"); }
+inline QString ownAccountSetting() { return tr("Расчетный счет"); }
+inline QString statementFolderSetting() { return tr("Папка выписок"); }
+inline QString noOdataAddress()
+{
+    return tr("Не задан адрес 1С: раздел «1С», значение «Адрес OData» в настройках программы.");
+}
+inline QString chooseStatement() { return tr("Выписка банка"); }
+inline QString statementFilter() { return tr("Выписки банка (*.txt);;Все файлы (*)"); }
+inline QString importReading() { return tr("Чтение платежей: %1"); }
+inline QString importRead() { return tr("Прочитано строк: %1"); }
+inline QString cancel() { return tr("Отмена"); }
 inline QString importCount() { return tr("Загружено %1, не разнесено %2"); }
 inline QString readReceiptsQuestion() { return tr("Прочитать поступления с %1 по %2?"); }
 // "Cчета c…": the first letter of "Cчета" and the word "c" are Latin letters

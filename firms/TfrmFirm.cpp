@@ -3,6 +3,8 @@
 #include "FirmDeclaration.h"
 #include "FirmRules.h"
 #include "FirmTexts.h"
+#include "AccountingPassword.h"
+#include "TdlgUnmatched.h"
 
 #include "framework/MessageBoxes.h"
 #include "framework/TdlgFormEditor.h"
@@ -15,12 +17,19 @@
 #include "platform/grid/DBGrid.h"
 #include "platform/ui/DragData.h"
 #include "platform/ui/ObjectTags.h"
+#include "platform/ui/SettingsStore.h"
 #include "platform/ui/UserError.h"
+#include "platform/accounting/BankExchangeReader.h"
+#include "platform/accounting/ODataReader.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QUrl>
 #include <QGroupBox>
 #include <QMimeData>
 #include <QMenu>
@@ -85,11 +94,14 @@ void TfrmFirm::createActions()
         action->setObjectName(QString::fromLatin1(name));
         action->setToolTip(hint);
         Ui::setObjectCategory(action, Texts::importCategory());
-        action->setEnabled(false); // the imports come with their readers
         return action;
     };
     Import1C_7 = importAction("Import1C_7", Texts::import7(), Texts::import7Hint());
+    connect(Import1C_7, &QAction::triggered, this, &TfrmFirm::Import1C_7Execute);
     Import1C_8 = importAction("Import1C_8", Texts::import8(), Texts::import8Hint());
+    connect(Import1C_8, &QAction::triggered, this, &TfrmFirm::ToolButton2Click);
+    aUnmatched = importAction("aUnmatched", Texts::unmatchedPayments(), Texts::unmatchedHint());
+    connect(aUnmatched, &QAction::triggered, this, &TfrmFirm::aUnmatchedExecute);
     const auto billAction = [this](const char *name, int shift, const QString &text,
                                    const QString &hint) {
         auto *action = new QAction(text, this);
@@ -123,6 +135,7 @@ QWidget *TfrmFirm::buildToolBar()
     const int year = QDate::currentDate().year();
     seYear = spinBox("seYear", Texts::yearHint(), 2000, year, year, this);
     tools->addWidget(seYear);
+    tools->addAction(aUnmatched);
     return tools;
 }
 
@@ -203,6 +216,7 @@ void TfrmFirm::createMenus()
     QMenu *bills = m_menu->addMenu(Texts::billsMenu());
     bills->addAction(aAddBills0);
     bills->addAction(aAddBills);
+    m_menu->addAction(aUnmatched);
 }
 
 void TfrmFirm::connectDataSets()
@@ -325,6 +339,101 @@ void TfrmFirm::FirmReportClick(QAction *item)
              {QStringLiteral("цена"), dues.isNull() ? QString() : dues.toString()}},
             this);
     });
+}
+
+void TfrmFirm::ToolButton2Click()
+{
+    Framework::runGuarded(this, [this] {
+        const Ui::SettingsStore store = Ui::SettingsStore::program();
+        const QString section = Texts::importCategory();
+        Accounting::ODataSettings settings;
+        settings.serviceUrl = QUrl(store.readString(section, Texts::odataAddressSetting(), QString()));
+        settings.user = store.readString(section, Texts::odataUserSetting(), QString());
+        if (settings.serviceUrl.isEmpty() || !settings.serviceUrl.isValid())
+            throw Ui::UserError(Texts::noOdataAddress());
+        const QString service = settings.serviceUrl.toString(QUrl::RemoveUserInfo);
+        const std::optional<QString> password =
+            AccountingPassword::obtain(this, service, settings.user);
+        if (!password)
+            return;
+        settings.password = *password;
+        Accounting::ODataReader reader(settings);
+        try {
+            runImport(reader, PaymentSource::Accounting8);
+        } catch (const Accounting::ReadError &) {
+            AccountingPassword::forget(service, settings.user); // asked again next time
+            throw;
+        }
+    });
+}
+
+void TfrmFirm::Import1C_7Execute()
+{
+    const Ui::SettingsStore store = Ui::SettingsStore::program();
+    const QString folder = store.readString(Texts::importCategory(), Texts::statementFolderSetting(),
+                                            QString());
+    const QString fileName = QFileDialog::getOpenFileName(this, Texts::chooseStatement(), folder,
+                                                          Texts::statementFilter());
+    if (fileName.isEmpty())
+        return;
+    Ui::SettingsStore::program().writeString(Texts::importCategory(),
+                                             Texts::statementFolderSetting(),
+                                             QFileInfo(fileName).absolutePath());
+    importBankStatement(fileName);
+}
+
+void TfrmFirm::importBankStatement(const QString &fileName)
+{
+    const int year = seYear->value();
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    if (!Framework::askConfirmation(this, Texts::readReceiptsQuestion().arg(
+                                              QDate(year, 1, 1).toString(format),
+                                              QDate(year, 12, 31).toString(format))))
+        return;
+    Framework::runGuarded(this, [this, &fileName] {
+        const QString account = Ui::SettingsStore::program().readString(
+            Texts::importCategory(), Texts::ownAccountSetting(), QString());
+        Accounting::BankExchangeReader reader(fileName, account);
+        runImport(reader, PaymentSource::BankStatement);
+    });
+}
+
+// Pending changes go first: the import's own transaction must not wait for this window's.
+void TfrmFirm::runImport(Accounting::PaymentReader &reader, PaymentSource source)
+{
+    if (!postPendingChanges())
+        return;
+    QProgressDialog progress(Texts::importReading().arg(reader.sourceName()), Texts::cancel(), 0,
+                             0, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    ImportResult result;
+    try {
+        result = PaymentImport(database(), source, seYear->value())
+                     .run(reader, [&progress](int read) {
+                         if (read % 100 == 0) {
+                             progress.setLabelText(Texts::importRead().arg(read));
+                             progress.setValue(0);
+                         }
+                         return !progress.wasCanceled();
+                     });
+    } catch (...) {
+        progress.close();
+        throw;
+    }
+    progress.close();
+    services().logLines(result.log, true);
+    fdsFirm->reopen();
+    Framework::showInformation(this, Texts::importCount().arg(result.stored).arg(result.unmatched));
+}
+
+void TfrmFirm::aUnmatchedExecute()
+{
+    TdlgUnmatched dialog(database(), this);
+    connect(&dialog, &TdlgUnmatched::assigned, this, [this] {
+        Framework::runGuarded(this, [this] { fdsFirm->reopenLocate(); });
+    });
+    dialog.exec();
 }
 
 // Two firms with one ИНН break the payment imports: the user is told which firm has it and

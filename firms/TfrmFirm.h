@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PaymentImport.h"
+
 #include "framework/TnxChildForm.h"
 #include "platform/ui/ChildMenuProvider.h"
 
@@ -37,6 +39,7 @@ public:
     QSpinBox *seYear;
     QAction *Import1C_7;
     QAction *Import1C_8;
+    QAction *aUnmatched;
     QAction *aAddBills0;
     QAction *aAddBills;
     QMenu *pmPays;
@@ -47,6 +50,15 @@ public:
     // Issues the current firm's bills; the action's tag is the shift of the first month.
     void aAddBillsExecute(QAction *sender);
     void FirmReportClick(QAction *item);
+    // The payments of the year of seYear from 1C:Enterprise 8.
+    void ToolButton2Click();
+    // The receipts of the year of seYear from a bank statement file the user chooses.
+    void Import1C_7Execute();
+    // The same with the file given; asks the question of the period first.
+    void importBankStatement(const QString &fileName);
+    // Imports what the reader gives into the firms' accounts; says how many went where.
+    void runImport(Accounting::PaymentReader &reader, PaymentSource source);
+    void aUnmatchedExecute();
     void fdsFirmAfterRefresh();
 
 protected:

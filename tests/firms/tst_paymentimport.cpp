@@ -1,12 +1,17 @@
 #include "TestDatabase.h"
 
 #include "firms/PaymentImport.h"
+#include "firms/TdlgUnmatched.h"
 
 #include "platform/accounting/PaymentReader.h"
+#include "platform/db/DataSet.h"
+#include "platform/grid/DBGrid.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/ui/UserError.h"
 
+#include <QComboBox>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -73,6 +78,7 @@ private slots:
     void failureChangesNothing_data();
     void failureChangesNothing();
     void yearEnds();
+    void reviewWindowAssigns();
 
 private:
     QString payments(const QString &where = QStringLiteral("1=1")) const;
@@ -320,6 +326,31 @@ void tst_PaymentImport::yearEnds()
     QCOMPARE(result.stored, 1);
     QCOMPARE(payments(QStringLiteral("source is not null")),
              QStringLiteral("1 2024-12-31 членские 1.00 1С 8"));
+}
+
+// The review window lists what no single firm took; a firm chosen for one makes it that firm's
+// payment, and the list follows.
+void tst_PaymentImport::reviewWindowAssigns()
+{
+    ListedMovements source;
+    source.movements = {movement(QStringLiteral("7799999999"), 200, QStringLiteral("членские")),
+                        movement(QStringLiteral("7700000003"), 300, QStringLiteral("взнос ВВ"))};
+    PaymentImport(*m_database, PaymentSource::Accounting8, 2024).run(source);
+    TdlgUnmatched dialog(*m_database);
+    Db::DataSet *listed = dialog.fdsUnmatched();
+    QVERIFY(listed->isActive());
+    listed->fetchAll();
+    QCOMPARE(listed->rowCount(), 2);
+    QVERIFY(listed->locate({QStringLiteral("INN")}, {QStringLiteral("7700000003")}));
+    QSignalSpy assigned(&dialog, &TdlgUnmatched::assigned);
+    QComboBox *firm = dialog.firmChooser();
+    firm->setCurrentIndex(firm->findText(QStringLiteral("Гамма-2 (7700000003)")));
+    QVERIFY(dialog.assignCurrent());
+    QCOMPARE(assigned.size(), 1);
+    QCOMPARE(assigned.constFirst().constFirst().toInt(), 4);
+    listed->fetchAll();
+    QCOMPARE(listed->rowCount(), 1);
+    QCOMPARE(payments(QStringLiteral("firm_id = 4")), QStringLiteral("4 2024-03-05 ВВ 3.00 -"));
 }
 
 QTEST_MAIN(tst_PaymentImport)

@@ -1,0 +1,160 @@
+#include "ImportCommand.h"
+
+#include "firms/AccountingPassword.h"
+#include "firms/FirmTexts.h"
+#include "firms/PaymentImport.h"
+#include "platform/accounting/BankExchangeReader.h"
+#include "platform/accounting/ODataReader.h"
+#include "platform/db/ConnectionSettings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/ui/SettingsStore.h"
+#include "platform/ui/UserError.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTextStream>
+#include <QUrl>
+
+#include <memory>
+
+namespace ImportCli {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ImportCli", text);
+}
+
+struct Failure
+{
+    ExitCode code;
+    QString text;
+};
+
+struct Options
+{
+    Firms::PaymentSource source = Firms::PaymentSource::Accounting8;
+    int year = 0;
+    QString file;
+    QString database;
+};
+
+Options parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption source(QStringLiteral("source"), tr("Откуда: 1c8 или bank."),
+                                    QStringLiteral("1c8|bank"));
+    const QCommandLineOption year(QStringLiteral("year"), tr("Учетный год."), QStringLiteral("Y"));
+    const QCommandLineOption file(QStringLiteral("file"), tr("Файл выписки банка."),
+                                  QStringLiteral("F"));
+    const QCommandLineOption database(QStringLiteral("database"),
+                                      tr("База данных вместо настроек программы."),
+                                      QStringLiteral("D"));
+    parser.addOptions({source, year, file, database});
+    if (!parser.parse(arguments))
+        throw Failure{BadArguments, parser.errorText()};
+    if (!parser.positionalArguments().isEmpty())
+        throw Failure{BadArguments, tr("Лишние аргументы: %1")
+                                        .arg(parser.positionalArguments().join(QLatin1Char(' ')))};
+    Options options;
+    const QString kind = parser.value(source);
+    if (kind == QLatin1String("1c8"))
+        options.source = Firms::PaymentSource::Accounting8;
+    else if (kind == QLatin1String("bank"))
+        options.source = Firms::PaymentSource::BankStatement;
+    else
+        throw Failure{BadArguments, tr("Укажите --source 1c8 или --source bank")};
+    bool number = false;
+    options.year = parser.value(year).toInt(&number);
+    if (!number || options.year < 2000 || options.year > QDate::currentDate().year())
+        throw Failure{BadArguments, tr("Укажите --year от 2000 до текущего года")};
+    options.file = parser.value(file);
+    if (options.source == Firms::PaymentSource::BankStatement && options.file.isEmpty())
+        throw Failure{BadArguments, tr("Для выписки банка укажите --file")};
+    options.database = parser.value(database);
+    return options;
+}
+
+// The program's connection settings: the stored alias "virda", the user and password from
+// ISC_USER and ISC_PASSWORD, the database from the command line.
+std::unique_ptr<Db::Database> connect(const Options &options)
+{
+    Db::ConnectionSettings settings;
+    settings.applyAlias(Ui::SettingsStore::aliases().sectionValues(QStringLiteral("virda")));
+    if (!options.database.isEmpty())
+        settings.databaseName = options.database;
+    if (qEnvironmentVariableIsSet("ISC_USER"))
+        settings.userName = qEnvironmentVariable("ISC_USER");
+    settings.password = qEnvironmentVariable("ISC_PASSWORD");
+    auto database = std::make_unique<Db::Database>(settings);
+    database->setLoginPromptEnabled(false);
+    database->open();
+    return database;
+}
+
+std::unique_ptr<Accounting::PaymentReader> readerFor(const Options &options)
+{
+    const Ui::SettingsStore store = Ui::SettingsStore::program();
+    const QString section = Firms::Texts::importCategory();
+    if (options.source == Firms::PaymentSource::BankStatement) {
+        if (!QFileInfo(options.file).isFile())
+            throw Failure{SourceMissing, tr("Нет файла %1").arg(options.file)};
+        return std::make_unique<Accounting::BankExchangeReader>(
+            options.file, store.readString(section, Firms::Texts::ownAccountSetting(), QString()));
+    }
+    Accounting::ODataSettings settings;
+    settings.serviceUrl =
+        QUrl(store.readString(section, Firms::Texts::odataAddressSetting(), QString()));
+    settings.user = store.readString(section, Firms::Texts::odataUserSetting(), QString());
+    if (settings.serviceUrl.isEmpty() || !settings.serviceUrl.isValid())
+        throw Failure{SourceMissing, Firms::Texts::noOdataAddress()};
+    // a nightly job has no one to ask: the secret store, else the environment
+    Firms::AccountingPassword::setAsker([](QWidget *, const QString &) -> std::optional<QString> {
+        if (!qEnvironmentVariableIsSet("VIRDA_1C_PASSWORD"))
+            return std::nullopt;
+        return qEnvironmentVariable("VIRDA_1C_PASSWORD");
+    });
+    const std::optional<QString> password = Firms::AccountingPassword::obtain(
+        nullptr, settings.serviceUrl.toString(QUrl::RemoveUserInfo), settings.user);
+    if (!password)
+        throw Failure{SourceMissing, tr("Нет пароля 1С: ни в хранилище паролей, ни в "
+                                        "VIRDA_1C_PASSWORD")};
+    settings.password = *password;
+    return std::make_unique<Accounting::ODataReader>(settings);
+}
+
+} // namespace
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    try {
+        const Options options = parse(arguments);
+        const std::unique_ptr<Accounting::PaymentReader> reader = readerFor(options);
+        const std::unique_ptr<Db::Database> database = connect(options);
+        const Firms::ImportResult result =
+            Firms::PaymentImport(*database, options.source, options.year).run(*reader);
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        for (const QString &line : result.log)
+            out << stamp << QLatin1Char(' ') << line << QLatin1Char('\n');
+        out << Firms::Texts::importCount().arg(result.stored).arg(result.unmatched)
+            << QLatin1Char('\n');
+        out.flush();
+        return Done;
+    } catch (const Failure &failure) {
+        err << failure.text << QLatin1Char('\n');
+        return failure.code;
+    } catch (const Accounting::ReadError &error) {
+        err << error.text() << QLatin1Char('\n');
+        return ReadingFailed;
+    } catch (const Db::Error &error) {
+        err << error.userText() << QLatin1Char('\n');
+        return DatabaseFailed;
+    }
+}
+
+} // namespace ImportCli
