@@ -58,6 +58,7 @@ private slots:
     void undistributedFund();
     void opensWithMembersOnly();
     void unreadableRegisterOpensEmpty();
+    void bankStatementImported();
     void colours_data();
     void colours();
     void head();
@@ -278,6 +279,64 @@ void tst_FirmRegister::unreadableRegisterOpensEmpty()
     Ui::setErrorPresenter({});
     QCOMPARE(shown.size(), 2);
     QVERIFY(!firms->fdsFirm->isActive());
+    firms.reset();
+    transaction.commit();
+}
+
+// A bank statement is read after the question of its period: its payments land in the firms'
+// accounts, the log gets a line a row, the count is shown and the register is read again. No
+// changes nothing.
+void tst_FirmRegister::bankStatementImported()
+{
+    TestDatabase own;
+    QVERIFY(own.isValid());
+    const std::unique_ptr<Db::Database> database = own.connect();
+    database->queryValue(QStringLiteral(
+        "insert into firm (id, opf, name, shortname, inn, ogrn) values "
+        "(10, 'ООО', 'Стройтрест №1', 'Стройтрест', 7701234567, 1027700000010)"));
+    Db::Transaction transaction(*database);
+    Framework::WindowContext context{database.get(), &transaction, {}};
+    QStringList logged;
+    context.services.log = [&logged](const QStringList &lines, bool) { logged += lines; };
+    auto firms = std::make_unique<TfrmFirm>(context);
+    firms->setAttribute(Qt::WA_DeleteOnClose, false);
+    firms->seYear->setValue(2024);
+    const QString statement =
+        QStringLiteral(VIRDA_BANK_FILES) + QStringLiteral("/statement-1251.txt");
+    const auto imported = [&] {
+        return database->queryValue(QStringLiteral(
+            "select count(*) from pay where source is not null")).toInt();
+    };
+    QStringList asked;
+    for (const bool yes : {false, true}) {
+        whenModal<QMessageBox>(this, [&, yes](QMessageBox *question) {
+            asked.append(question->text());
+            if (yes) { // the count follows
+                whenModal<QMessageBox>(this, [&asked](QMessageBox *count) {
+                    asked.append(count->text());
+                    count->accept();
+                });
+            }
+            question->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        firms->importBankStatement(statement);
+        if (!yes)
+            QCOMPARE(imported(), 0);
+    }
+    QCOMPARE(asked.size(), 3);
+    QCOMPARE(asked.at(0), QStringLiteral("Прочитать поступления с 01.01.2024 по 31.12.2024?"));
+    QCOMPARE(asked.at(1), asked.at(0));
+    const int unmatched = database->queryValue(QStringLiteral(
+        "select count(*) from pay_unmatched")).toInt();
+    QCOMPARE(asked.at(2), QStringLiteral("Загружено %1, не разнесено %2").arg(imported()).arg(unmatched));
+    QCOMPARE(database->queryValue(QStringLiteral(
+                 "select list(firm_id || ' ' || paydate || ' ' || kind || ' ' || cost, '; ') "
+                 "from pay where source = 'банк'")).toString(),
+             QStringLiteral("10 2024-01-09 членские 15000.50"));
+    QVERIFY(!logged.isEmpty());
+    QVERIFY2(logged.constFirst().contains(QStringLiteral("Членский взнос за 2024 год")),
+             qPrintable(logged.constFirst()));
+    QVERIFY(firms->fdsFirm->isActive());
     firms.reset();
     transaction.commit();
 }

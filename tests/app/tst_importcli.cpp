@@ -1,0 +1,90 @@
+#include "TestDatabase.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The command-line import as a nightly job runs it: the program itself, its output, its
+// messages and its exit code.
+class tst_ImportCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void run_data();
+    void run();
+
+private:
+    TestDatabase m_base;
+    QTemporaryDir m_dir;
+};
+
+void tst_ImportCli::initTestCase()
+{
+    QVERIFY(m_base.isValid());
+    QVERIFY(m_dir.isValid());
+    m_base.connect()->queryValue(QStringLiteral(
+        "insert into firm (id, opf, name, shortname, inn, ogrn) values "
+        "(10, 'ООО', 'Стройтрест №1', 'Стройтрест', 7701234567, 1027700000010)"));
+}
+
+void tst_ImportCli::run_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");  // in standard output
+    QTest::addColumn<QString>("message"); // in standard error
+    const QString files = QStringLiteral(VIRDA_BANK_FILES);
+    QTest::newRow("no source") << QStringList{"--year", "2024"} << 1 << "" << "--source";
+    QTest::newRow("a year to come") << QStringList{"--source", "bank", "--year", "2999"} << 1
+                                    << "" << "--year";
+    QTest::newRow("bank without a file") << QStringList{"--source", "bank", "--year", "2024"}
+                                         << 1 << "" << "--file";
+    QTest::newRow("no such file")
+        << QStringList{"--source", "bank", "--year", "2024", "--file", "$DIR/нет.txt",
+                       "--database", "$BASE"}
+        << 2 << "" << "нет.txt";
+    QTest::newRow("1C 8 without an address")
+        << QStringList{"--source", "1c8", "--year", "2024", "--database", "$BASE"} << 2 << ""
+        << "Адрес OData";
+    QTest::newRow("malformed statement")
+        << QStringList{"--source", "bank", "--year", "2024", "--file", files + "/malformed.txt",
+                       "--database", "$BASE"}
+        << 3 << "" << "Строка";
+    QTest::newRow("statement")
+        << QStringList{"--source", "bank", "--year", "2024", "--file",
+                       files + "/statement-1251.txt", "--database", "$BASE"}
+        << 0 << "Загружено 1, не разнесено" << "";
+}
+
+void tst_ImportCli::run()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    for (QString &argument : arguments)
+        argument.replace("$BASE", m_base.path()).replace("$DIR", m_dir.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", m_dir.filePath("config")); // no stored settings
+    environment.insert("HOME", m_dir.path());
+    environment.insert("ISC_USER", "SYSDBA");
+    environment.remove("ISC_PASSWORD");
+    environment.remove("DBUS_SESSION_BUS_ADDRESS");
+    environment.remove("VIRDA_1C_PASSWORD");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(VIRDA_IMPORT_PROGRAM, arguments);
+    QVERIFY(process.waitForFinished(60000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == exitCode, qPrintable(out + err));
+    QVERIFY2(out.contains(output), qPrintable(out));
+    QVERIFY2(err.contains(message), qPrintable(err));
+    if (exitCode == 0)
+        QVERIFY2(out.contains(QStringLiteral("Членский взнос")), qPrintable(out));
+}
+
+QTEST_MAIN(tst_ImportCli)
+#include "tst_importcli.moc"
