@@ -2,6 +2,7 @@
 
 #include "Blob.h"
 #include "Field.h"
+#include "PackedRow.h"
 #include "Query.h"
 
 #include <QObject>
@@ -254,7 +255,7 @@ signals:
 private:
     struct Row
     {
-        QVariantList values;
+        Internal::PackedRow values;
     };
     struct Generator
     {
@@ -301,9 +302,13 @@ private:
     template<typename Visit>
     void forEachSourceValue(int field, Visit visit) const;
     void resetView(const std::function<void()> &change);
+    // The look-up's result for the row whose column values `valueAt` gives.
+    QVariant lookupValue(const Field &field, const std::function<QVariant(int column)> &valueAt) const;
     QVariant lookupValue(const Field &field, const QVariantList &values) const;
     static QString lookupKey(const QVariantList &keys);
-    const QVariantList &rowValues(int row) const;
+    // One stored column of a view row (the edit buffer for the row being edited).
+    QVariant rowValue(int row, int column) const;
+    QVariant sourceColumn(int sourceRow, int column) const;
     void removeSourceRow(int sourceRow);
 
     Database *m_database;       // not owned
