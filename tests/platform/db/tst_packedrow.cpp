@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using Db::Internal::PackedRow;
 
 // The packed rows the datasets keep: every kind of value the database gives, or a window
@@ -16,6 +18,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void wholeRow();
+    void bytesTaken_data();
+    void bytesTaken();
 };
 
 void tst_PackedRow::roundTrip_data()
@@ -28,15 +32,27 @@ void tst_PackedRow::roundTrip_data()
     QTest::newRow("text") << QVariant(QStringLiteral("ООО «Ёлка» 'кавычка' \n вторая строка"));
     QTest::newRow("long text") << QVariant(QString(70000, QChar(0x0416)));
     QTest::newRow("int") << QVariant(-2147483647 - 1);
+    QTest::newRow("int, one byte") << QVariant(-128);
+    QTest::newRow("int, two bytes") << QVariant(128);
+    QTest::newRow("int, four bytes") << QVariant(-32769);
     QTest::newRow("bigint") << QVariant(qlonglong(7700000001LL));
+    QTest::newRow("bigint, one byte") << QVariant(qlonglong(0));
+    QTest::newRow("bigint, smallest") << QVariant(std::numeric_limits<qlonglong>::min());
+    QTest::newRow("bigint, largest") << QVariant(std::numeric_limits<qlonglong>::max());
     QTest::newRow("false") << QVariant(false);
     QTest::newRow("true") << QVariant(true);
     QTest::newRow("double") << QVariant(-0.125);
     QTest::newRow("date") << QVariant(QDate(2024, 2, 29));
+    QTest::newRow("first date") << QVariant(QDate(1, 1, 1));
+    QTest::newRow("last date") << QVariant(QDate(9999, 12, 31));
     QTest::newRow("NULL date") << QVariant(QDate());
     QTest::newRow("time") << QVariant(QTime(23, 59, 59, 999));
     QTest::newRow("timestamp") << QVariant(QDateTime(QDate(2024, 3, 31), QTime(2, 30)));
+    QTest::newRow("timestamp in UTC")
+        << QVariant(QDateTime(QDate(1, 1, 1), QTime(23, 59, 59, 999), Qt::UTC));
     QTest::newRow("money") << QVariant::fromValue(Db::Decimal(-123456789012345678LL, 2));
+    QTest::newRow("small money") << QVariant::fromValue(Db::Decimal(-1, 4));
+    QTest::newRow("zero money") << QVariant::fromValue(Db::Decimal(0, 2));
     QTest::newRow("bytes") << QVariant(QByteArray("PK\x03\x04\0x", 6));
     QTest::newRow("empty bytes") << QVariant(QByteArray(""));
     QTest::newRow("document not read") << QVariant::fromValue(Db::BlobId{7, 0xFFFFFFFFu});
@@ -69,8 +85,35 @@ void tst_PackedRow::wholeRow()
     QCOMPARE(row.unpack(), values);
     QVERIFY(!row.at(4).isValid());
     QVERIFY(!row.at(-1).isValid());
+    const PackedRow copy = row;
+    QCOMPARE(copy.unpack(), values);
+    QCOMPARE(copy.byteSize(), row.byteSize());
     QCOMPARE(PackedRow().size(), 0);
     QCOMPARE(PackedRow::pack({}).unpack(), QVariantList());
+}
+
+// Two bytes for the column count, two for each column's offset and two for the end; then a
+// byte saying what the value is and the fewest bytes that hold it, NULL taking none.
+void tst_PackedRow::bytesTaken_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<int>("bytes");
+
+    QTest::newRow("NULLs") << QVariantList{QVariant(), QVariant(), QVariant()} << 10;
+    QTest::newRow("small int") << QVariantList{QVariant(5)} << 6 + 2;
+    QTest::newRow("key") << QVariantList{QVariant(qlonglong(20000))} << 6 + 3;
+    QTest::newRow("tax number") << QVariantList{QVariant(qlonglong(7700000001LL))} << 6 + 9;
+    QTest::newRow("text") << QVariantList{QVariant(QStringLiteral("Альфа"))} << 6 + 11;
+    QTest::newRow("date") << QVariantList{QVariant(QDate(2024, 2, 29))} << 6 + 5;
+    QTest::newRow("money") << QVariantList{QVariant::fromValue(Db::Decimal(123456, 2))}
+                           << 6 + 6;
+    QTest::newRow("empty text") << QVariantList{QVariant(QStringLiteral(""))} << 6 + 1;
+}
+
+void tst_PackedRow::bytesTaken()
+{
+    QFETCH(QVariantList, values);
+    QTEST(int(PackedRow::pack(values).byteSize()), "bytes");
 }
 
 QTEST_MAIN(tst_PackedRow)
