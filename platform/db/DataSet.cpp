@@ -589,6 +589,17 @@ QString DataSet::displayText(int row, int field) const
     return m_fields[size_t(field)].displayText(unread ? held : resolved(held));
 }
 
+std::optional<QString> DataSet::sourceText(int sourceRow, int field) const
+{
+    if (sourceRow < 0 || sourceRow >= int(m_rows.size()) || field < 0 || field >= fieldCount()
+        || (isEditing() && sourceRow == m_editSource))
+        return std::nullopt;
+    const Field &f = m_fields[size_t(field)];
+    if (f.role != Field::Role::Data)
+        return std::nullopt;
+    return m_rows[size_t(sourceRow)].values.textAt(f.column);
+}
+
 QString DataSet::lookupKey(const QVariantList &keys)
 {
     QStringList parts;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Db {
@@ -227,6 +228,11 @@ public:
     bool isLocallyFiltered() const { return bool(m_filter); }
     // A value by source row (fetch order), for filters.
     QVariant sourceValue(int sourceRow, int field) const;
+    // The text a data field holds in a source row, read straight from the stored row: what a
+    // filter over many rows reads of a text field. Nothing when it holds no text there (NULL,
+    // a value of another kind), for look-up and calculated fields and for the row being
+    // edited; sourceValue() gives those.
+    std::optional<QString> sourceText(int sourceRow, int field) const;
 
     // Sum of a numeric field over the view, exact; fetches everything first. Throws Error
     // (Conversion) when the total does not fit the field's kind.

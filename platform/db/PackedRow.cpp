@@ -292,6 +292,18 @@ QVariant PackedRow::at(int column) const
     return unpackValue(data + begin, offsetOf(data, column + 1) - begin);
 }
 
+std::optional<QString> PackedRow::textAt(int column) const
+{
+    if (column < 0 || column >= size())
+        return std::nullopt;
+    const char *data = m_data.get();
+    const qsizetype begin = offsetOf(data, column);
+    const qsizetype length = offsetOf(data, column + 1) - begin;
+    if (length <= 0 || Tag(data[begin]) != Text)
+        return std::nullopt;
+    return length == 1 ? QStringLiteral("") : QString::fromUtf8(data + begin + 1, length - 1);
+}
+
 QVariantList PackedRow::unpack() const
 {
     QVariantList values;

@@ -4,6 +4,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 namespace Db::Internal {
 
@@ -25,6 +26,8 @@ public:
 
     QVariantList unpack() const;
     QVariant at(int column) const; // invalid past the end
+    // A column that holds a text, read without a QVariant; nothing for any other value.
+    std::optional<QString> textAt(int column) const;
     int size() const;
     qsizetype byteSize() const; // the whole block; 0 for a row of no columns
 

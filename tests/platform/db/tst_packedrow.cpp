@@ -20,6 +20,7 @@ private slots:
     void wholeRow();
     void bytesTaken_data();
     void bytesTaken();
+    void textsReadDirectly();
 };
 
 void tst_PackedRow::roundTrip_data()
@@ -114,6 +115,19 @@ void tst_PackedRow::bytesTaken()
 {
     QFETCH(QVariantList, values);
     QTEST(int(PackedRow::pack(values).byteSize()), "bytes");
+}
+
+// What a filter reads of a text column without a QVariant: the text, and nothing for any
+// other value.
+void tst_PackedRow::textsReadDirectly()
+{
+    const PackedRow row = PackedRow::pack(
+        {QStringLiteral("ООО «Ёлка»"), QStringLiteral(""), QVariant(), 42, QByteArray("text")});
+    QCOMPARE(row.textAt(0), std::optional<QString>(QStringLiteral("ООО «Ёлка»")));
+    QVERIFY(row.textAt(1).has_value());
+    QVERIFY(row.textAt(1)->isEmpty() && !row.textAt(1)->isNull());
+    for (const int column : {2, 3, 4, 5, -1})
+        QVERIFY2(!row.textAt(column).has_value(), qPrintable(QString::number(column)));
 }
 
 QTEST_MAIN(tst_PackedRow)
