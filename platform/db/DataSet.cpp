@@ -370,9 +370,9 @@ int DataSet::fetchRows(int count)
             m_allFetched = true;
             break;
         }
-        Row row;
-        readRow(*m_select, row.values);
-        m_rows.push_back(std::move(row));
+        QVariantList values;
+        readRow(*m_select, values);
+        m_rows.push_back({Internal::PackedRow::pack(values)});
         ++fetched;
     }
     if (fetched > 0)
@@ -493,12 +493,16 @@ void DataSet::reopenLocate()
     emit refreshed();
 }
 
-const QVariantList &DataSet::rowValues(int row) const
+QVariant DataSet::rowValue(int row, int column) const
 {
-    const int source = m_view[size_t(row)];
-    if (isEditing() && source == m_editSource)
-        return m_buffer;
-    return m_rows[size_t(source)].values;
+    return sourceColumn(m_view[size_t(row)], column);
+}
+
+QVariant DataSet::sourceColumn(int sourceRow, int column) const
+{
+    if (isEditing() && sourceRow == m_editSource)
+        return m_buffer.value(column);
+    return m_rows[size_t(sourceRow)].values.at(column);
 }
 
 QVariant DataSet::value(int row, int field) const
@@ -539,9 +543,9 @@ QVariant DataSet::peekValue(int row, int field) const
     const Field &f = m_fields[size_t(field)];
     switch (f.role) {
     case Field::Role::Data:
-        return rowValues(row).value(f.column);
+        return rowValue(row, f.column);
     case Field::Role::Lookup:
-        return lookupValue(f, rowValues(row));
+        return lookupValue(f, [this, row](int column) { return rowValue(row, column); });
     case Field::Role::Calculated:
         return f.calculate ? f.calculate(*this, row) : QVariant();
     }
@@ -561,13 +565,12 @@ QVariant DataSet::sourceValue(int sourceRow, int field) const
     if (sourceRow < 0 || sourceRow >= int(m_rows.size()) || field < 0 || field >= fieldCount())
         return QVariant();
     const Field &f = m_fields[size_t(field)];
-    const QVariantList &values = isEditing() && sourceRow == m_editSource
-                                     ? m_buffer
-                                     : m_rows[size_t(sourceRow)].values;
     if (f.role == Field::Role::Data)
-        return values.value(f.column);
+        return sourceColumn(sourceRow, f.column);
     if (f.role == Field::Role::Lookup)
-        return lookupValue(f, values);
+        return lookupValue(f, [this, sourceRow](int column) {
+            return sourceColumn(sourceRow, column);
+        });
     // a calculated field needs its view row
     for (int row = 0; row < rowCount(); ++row) {
         if (m_view[size_t(row)] == sourceRow)
@@ -586,6 +589,17 @@ QString DataSet::displayText(int row, int field) const
     return m_fields[size_t(field)].displayText(unread ? held : resolved(held));
 }
 
+std::optional<QString> DataSet::sourceText(int sourceRow, int field) const
+{
+    if (sourceRow < 0 || sourceRow >= int(m_rows.size()) || field < 0 || field >= fieldCount()
+        || (isEditing() && sourceRow == m_editSource))
+        return std::nullopt;
+    const Field &f = m_fields[size_t(field)];
+    if (f.role != Field::Role::Data)
+        return std::nullopt;
+    return m_rows[size_t(sourceRow)].values.textAt(f.column);
+}
+
 QString DataSet::lookupKey(const QVariantList &keys)
 {
     QStringList parts;
@@ -598,6 +612,12 @@ QString DataSet::lookupKey(const QVariantList &keys)
 
 QVariant DataSet::lookupValue(const Field &field, const QVariantList &values) const
 {
+    return lookupValue(field, [&values](int column) { return values.value(column); });
+}
+
+QVariant DataSet::lookupValue(const Field &field,
+                              const std::function<QVariant(int column)> &valueAt) const
+{
     DataSet *lookup = field.lookup.dataSet;
     if (!lookup || !lookup->isActive())
         return QVariant();
@@ -606,7 +626,7 @@ QVariant DataSet::lookupValue(const Field &field, const QVariantList &values) co
         const int index = fieldIndex(name);
         if (index < 0 || m_fields[size_t(index)].role != Field::Role::Data)
             return QVariant();
-        keys.append(values.value(m_fields[size_t(index)].column));
+        keys.append(valueAt(m_fields[size_t(index)].column));
         if (!keys.last().isValid())
             return QVariant();
     }

@@ -2,6 +2,7 @@
 
 #include "Blob.h"
 #include "Field.h"
+#include "PackedRow.h"
 #include "Query.h"
 
 #include <QObject>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Db {
@@ -226,6 +228,11 @@ public:
     bool isLocallyFiltered() const { return bool(m_filter); }
     // A value by source row (fetch order), for filters.
     QVariant sourceValue(int sourceRow, int field) const;
+    // The text a data field holds in a source row, read straight from the stored row: what a
+    // filter over many rows reads of a text field. Nothing when it holds no text there (NULL,
+    // a value of another kind), for look-up and calculated fields and for the row being
+    // edited; sourceValue() gives those.
+    std::optional<QString> sourceText(int sourceRow, int field) const;
 
     // Sum of a numeric field over the view, exact; fetches everything first. Throws Error
     // (Conversion) when the total does not fit the field's kind.
@@ -254,7 +261,7 @@ signals:
 private:
     struct Row
     {
-        QVariantList values;
+        Internal::PackedRow values;
     };
     struct Generator
     {
@@ -301,9 +308,13 @@ private:
     template<typename Visit>
     void forEachSourceValue(int field, Visit visit) const;
     void resetView(const std::function<void()> &change);
+    // The look-up's result for the row whose column values `valueAt` gives.
+    QVariant lookupValue(const Field &field, const std::function<QVariant(int column)> &valueAt) const;
     QVariant lookupValue(const Field &field, const QVariantList &values) const;
     static QString lookupKey(const QVariantList &keys);
-    const QVariantList &rowValues(int row) const;
+    // One stored column of a view row (the edit buffer for the row being edited).
+    QVariant rowValue(int row, int column) const;
+    QVariant sourceColumn(int sourceRow, int column) const;
     void removeSourceRow(int sourceRow);
 
     Database *m_database;       // not owned

@@ -75,7 +75,7 @@ void DataSet::edit()
     if (m_view.empty())
         throw Error(ErrorKind::Other, Texts::emptyDataSet());
     m_editSource = m_view[size_t(m_current)];
-    m_buffer = m_rows[size_t(m_editSource)].values;
+    m_buffer = m_rows[size_t(m_editSource)].values.unpack();
     m_old = m_buffer;
     m_modified.assign(m_fields.size(), false);
     setState(DataSetState::Edit);
@@ -100,13 +100,11 @@ void DataSet::append()
 void DataSet::startRow(int viewPosition)
 {
     const int columns = m_select ? m_select->columnCount() : 0;
-    Row placeholder;
-    for (int i = 0; i < columns; ++i)
-        placeholder.values.append(QVariant());
-    m_rows.push_back(placeholder);
+    const QVariantList empty(columns);
+    m_rows.push_back({Internal::PackedRow::pack(empty)});
     dropLocalOrder();
     m_editSource = int(m_rows.size()) - 1;
-    m_buffer = placeholder.values;
+    m_buffer = empty;
     m_old = m_buffer;
     m_modified.assign(m_fields.size(), false);
     emit rowsAboutToBeInserted(viewPosition, viewPosition);
@@ -292,7 +290,7 @@ QVariant DataSet::oldValue(int field) const
     const int column = m_fields[size_t(field)].column;
     if (isEditing())
         return resolved(m_old.value(column));
-    return isEmpty() ? QVariant() : resolved(rowValues(m_current).value(column));
+    return isEmpty() ? QVariant() : resolved(rowValue(m_current, column));
 }
 
 bool DataSet::isModified() const
@@ -464,7 +462,7 @@ void DataSet::finishPost(QVariantList &values, const QVariantList &keys)
 {
     commitChange();
     refreshValues(values, keys);
-    m_rows[size_t(m_editSource)].values = values;
+    m_rows[size_t(m_editSource)].values = Internal::PackedRow::pack(values);
     dropLocalOrder();
     const int row = m_current;
     m_buffer.clear();
@@ -540,7 +538,7 @@ void DataSet::deleteRecord()
     if (sql.isEmpty())
         throw Error(ErrorKind::Other, Texts::noStatementFor().arg(QStringLiteral("delete")));
     const int source = m_view[size_t(m_current)];
-    const QVariantList values = m_rows[size_t(source)].values;
+    const QVariantList values = m_rows[size_t(source)].values.unpack();
     Query query(*m_database, *m_transaction);
     query.setSql(sql);
     bindModifyParameters(query, values, values);
@@ -585,7 +583,9 @@ void DataSet::cloneCurrent()
         return;
     }
     postPending();
-    const QVariantList copied = rowValues(m_current);
+    const int source = m_view[size_t(m_current)];
+    const QVariantList copied = isEditing() && source == m_editSource
+        ? m_buffer : m_rows[size_t(source)].values.unpack();
     insert();
     for (const Field &field : m_fields) {
         if (field.role != Field::Role::Data)
@@ -621,7 +621,7 @@ void DataSet::refreshRecord()
     const QString sql = m_refreshSql.isEmpty() ? generatedRefresh() : m_refreshSql;
     if (sql.isEmpty())
         return;
-    QVariantList &values = m_rows[size_t(source)].values;
+    QVariantList values = m_rows[size_t(source)].values.unpack();
     Query query(*m_database, *m_transaction);
     query.setSql(sql);
     query.setBlobsDeferred(true);
@@ -637,6 +637,7 @@ void DataSet::refreshRecord()
     }
     takeRefreshedRow(query, values);
     query.close();
+    m_rows[size_t(source)].values = Internal::PackedRow::pack(values);
     dropLocalOrder();
     emit rowDataChanged(m_current);
     emit refreshed();

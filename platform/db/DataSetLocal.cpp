@@ -85,11 +85,7 @@ void DataSet::forEachSourceValue(int field, Visit visit) const
             visit(source, sourceValue(source, field));
             continue;
         }
-        const QVariantList &values = isEditing() && source == m_editSource
-                                         ? m_buffer
-                                         : m_rows[size_t(source)].values;
-        static const QVariant none;
-        visit(source, f.column < values.size() ? values.at(f.column) : none);
+        visit(source, sourceColumn(source, f.column));
     }
 }
 

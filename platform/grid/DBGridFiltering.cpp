@@ -41,6 +41,26 @@ QString shownText(const ColumnCheck &check, const QVariant &value)
     return check.fieldInfo.displayText(value);
 }
 
+// Whether the column shows a text field's text as it is stored.
+bool showsStoredText(const ColumnCheck &check)
+{
+    const Db::FieldKind kind = check.fieldInfo.kind;
+    return (kind == Db::FieldKind::Text || kind == Db::FieldKind::Memo)
+        && !check.fieldInfo.ownDisplayText && !check.column.hasKeyList();
+}
+
+// What the column shows for a source row, as the filter matches it. A stored text is read
+// as it is: rows are kept packed, and building a value to format it for every row on every
+// keystroke would cost more than the match.
+QString shownText(const ColumnCheck &check, const Db::DataSet &data, int source)
+{
+    if (showsStoredText(check)) {
+        if (std::optional<QString> text = data.sourceText(source, check.field))
+            return *std::move(text);
+    }
+    return shownText(check, data.sourceValue(source, check.field));
+}
+
 } // namespace
 
 void DBGrid::titleClicked(int logical)
@@ -154,17 +174,16 @@ void DBGrid::applyFilter()
     auto filter = [checks = std::move(checks), searched = std::move(searched)](
                       const Db::DataSet &data, int source) {
         for (const ColumnCheck &check : checks) {
-            const QVariant value = data.sourceValue(source, check.field);
-            const QString text = check.expression.needsDisplayText() ? shownText(check, value)
-                                                                     : QString();
-            if (!check.expression.matches(value, text))
+            const bool matches = check.expression.needsDisplayText()
+                ? check.expression.matches(QVariant(), shownText(check, data, source))
+                : check.expression.matches(data.sourceValue(source, check.field), QString());
+            if (!matches)
                 return false;
         }
         if (searched.empty())
             return true;
         for (const ColumnCheck &check : searched) {
-            const QVariant value = data.sourceValue(source, check.field);
-            if (check.expression.matches(value, shownText(check, value)))
+            if (check.expression.matches(QVariant(), shownText(check, data, source)))
                 return true;
         }
         return false;

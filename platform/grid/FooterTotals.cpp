@@ -177,7 +177,7 @@ void FooterTotals::computeAll()
         if (sum.real)
             sum.reals.assign(size_t(rows), 0);
         else
-            sum.units.assign(size_t(rows), 0);
+            sum.units.assign(size_t(rows));
         for (int row = 0; row < rows && !sum.broken; ++row)
             setPart(sum, row, false);
         m_sums.push_back(std::move(sum));
@@ -199,14 +199,13 @@ void FooterTotals::setPart(Sum &sum, int row, bool replace)
         return;
     }
     qint64 part = 0;
-    qint64 &stored = sum.units[size_t(row)];
     if (!unitsOf(value, sum.scale, part)
-        || (replace && !moveTotal(sum.total, stored, sum.scale, false))
+        || (replace && !moveTotal(sum.total, sum.units.at(size_t(row)), sum.scale, false))
         || !moveTotal(sum.total, part, sum.scale, true)) {
         sum.broken = true;
         return;
     }
-    stored = part;
+    sum.units.set(size_t(row), part);
 }
 
 void FooterTotals::rowsInserted(int first, int last)
@@ -220,7 +219,7 @@ void FooterTotals::rowsInserted(int first, int last)
         if (sum.real)
             sum.reals.insert(sum.reals.begin() + first, count, 0.0);
         else
-            sum.units.insert(sum.units.begin() + first, count, 0);
+            sum.units.insert(size_t(first), count);
         for (int row = first; row <= last && !sum.broken; ++row)
             setPart(sum, row, false);
     }
@@ -235,13 +234,13 @@ void FooterTotals::rowsAboutToBeRemoved(int first, int last)
         for (int row = first; row <= last; ++row) {
             if (sum.real)
                 sum.realTotal -= sum.reals[size_t(row)];
-            else if (!moveTotal(sum.total, sum.units[size_t(row)], sum.scale, false))
+            else if (!moveTotal(sum.total, sum.units.at(size_t(row)), sum.scale, false))
                 sum.broken = true;
         }
         if (sum.real)
             sum.reals.erase(sum.reals.begin() + first, sum.reals.begin() + last + 1);
         else
-            sum.units.erase(sum.units.begin() + first, sum.units.begin() + last + 1);
+            sum.units.erase(size_t(first), size_t(last) + 1);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Column.h"
+#include "SumParts.h"
 
 #include <QList>
 #include <QObject>
@@ -72,7 +73,7 @@ private:
         int scale = 0;
         bool real = false;
         bool broken = false;
-        std::vector<qint64> units; // each view row's part, at `scale`
+        Internal::SumParts units; // each view row's part, at `scale`
         std::vector<double> reals;
         qint64 total = 0;
         double realTotal = 0;

@@ -37,6 +37,8 @@ private slots:
     void sortByTitleClicks();
     void filterRow_data();
     void filterRow();
+    void filterFollowsChanges_data();
+    void filterFollowsChanges();
     void searchPanel();
     void footerSumsExactly();
     void footerWaitsForEveryRow();
@@ -59,6 +61,7 @@ private:
     QList<int> ids() const;
     QStringList shownRow(int row) const;
     void clickTitle(int column, Qt::KeyboardModifiers modifiers = {});
+    void changeRow(const QString &change, int id, const QString &cost);
 
     std::unique_ptr<TestDatabase> m_test;
     std::unique_ptr<Db::Database> m_database;
@@ -144,6 +147,43 @@ void tst_DBGrid::clickTitle(int column, Qt::KeyboardModifiers modifiers)
     const QPoint point(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                        header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, point);
+}
+
+// One change of the payment `id` through the dataset (a new row takes `id`), or in the
+// database and then read again; `cost` is its new amount.
+void tst_DBGrid::changeRow(const QString &change, int id, const QString &cost)
+{
+    const int costField = m_pays->fieldIndex("COST");
+    if (change == "refresh" || change == "reopen") {
+        m_database->queryValue(QString("update pay set cost = %1 where id = %2").arg(cost).arg(id));
+        if (change == "reopen") {
+            m_pays->reopen();
+            return;
+        }
+        m_pays->setCurrentRow(int(ids().indexOf(id)));
+        m_pays->refreshRecord();
+    } else if (change.endsWith("edit")) {
+        m_pays->setCurrentRow(int(ids().indexOf(id)));
+        m_pays->setText(costField, cost);
+        if (change == "edit")
+            m_pays->post();
+        else
+            m_pays->cancel();
+    } else if (change.endsWith("insert")) {
+        m_pays->append();
+        m_pays->setValue("ID", id);
+        m_pays->setValue("FIRM_ID", 2);
+        m_pays->setValue("PAYDATE", QDate(2024, 4, 1));
+        m_pays->setValue("KIND", "ВВ");
+        m_pays->setText(costField, cost);
+        if (change == "insert")
+            m_pays->post();
+        else
+            m_pays->cancel();
+    } else {
+        m_pays->setCurrentRow(int(ids().indexOf(id)));
+        m_pays->deleteRecord();
+    }
 }
 
 void tst_DBGrid::modelShowsTheDataSet()
@@ -265,6 +305,39 @@ void tst_DBGrid::filterRow()
     QVERIFY(m_grid->filterText(col(field)).isEmpty());
 }
 
+void tst_DBGrid::filterFollowsChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("cost");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("a row read again") << "refresh" << 3 << "50" << QList<int>{2, 5};
+    QTest::newRow("an edit posted") << "edit" << 3 << "50" << QList<int>{2, 5};
+    QTest::newRow("an edit cancelled") << "cancel edit" << 3 << "50" << QList<int>{2, 3, 5};
+    QTest::newRow("a new row posted") << "insert" << 6 << "700" << QList<int>{2, 3, 5, 6};
+    QTest::newRow("a new row cancelled") << "cancel insert" << 6 << "700" << QList<int>{2, 3, 5};
+    QTest::newRow("a row deleted") << "delete" << 2 << "" << QList<int>{3, 5};
+    QTest::newRow("all rows read again") << "reopen" << 3 << "50" << QList<int>{2, 5};
+}
+
+// The filter reads each filtered column once while the user types; the next keystroke after
+// a row changed sees the change.
+void tst_DBGrid::filterFollowsChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(int, id);
+    QFETCH(QString, cost);
+    m_grid->setFilterRowVisible(true);
+    m_grid->setFilterText(col("COST"), ">100");
+    QCOMPARE(ids(), (QList<int>{2, 3, 5}));
+    changeRow(change, id, cost);
+    m_grid->setFilterText(col("COST"), ">=100");
+    QTEST(ids(), "expected");
+    // a second filtered column, read after the change
+    m_grid->setFilterText(col("KIND"), "взнос");
+    QTEST(ids(), "expected");
+}
+
 void tst_DBGrid::searchPanel()
 {
     m_grid->setSearchPanelVisible(true);
@@ -347,20 +420,26 @@ void tst_DBGrid::footerWaitsForEveryRow()
 void tst_DBGrid::footerFollowsChanges_data()
 {
     QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("cost");
     QTest::addColumn<QString>("sum");
     QTest::addColumn<QString>("count");
-    QTest::newRow("a row read again") << "refresh" << "1435,32" << "5";
-    QTest::newRow("an edit posted") << "edit" << "2335,32" << "5";
-    QTest::newRow("an edit cancelled") << "cancel edit" << "1335,32" << "5";
-    QTest::newRow("a new row posted") << "insert" << "1345,32" << "6";
-    QTest::newRow("a new row cancelled") << "cancel insert" << "1335,32" << "5";
-    QTest::newRow("a row deleted") << "delete" << "100,76" << "4";
+    QTest::newRow("a row read again") << "refresh" << 3 << "200.25" << "1435,32" << "5";
+    QTest::newRow("an edit posted") << "edit" << 1 << "-4000" << "2335,32" << "5";
+    QTest::newRow("a part past four bytes")
+        << "edit" << 1 << "30000000" << "30006335,32" << "5";
+    QTest::newRow("an edit cancelled") << "cancel edit" << 1 << "-4000" << "1335,32" << "5";
+    QTest::newRow("a new row posted") << "insert" << 6 << "10" << "1345,32" << "6";
+    QTest::newRow("a new row cancelled") << "cancel insert" << 6 << "10" << "1335,32" << "5";
+    QTest::newRow("a row deleted") << "delete" << 5 << "" << "100,76" << "4";
 }
 
 // After the first pass the totals follow every change of a row without another pass.
 void tst_DBGrid::footerFollowsChanges()
 {
     QFETCH(QString, change);
+    QFETCH(int, id);
+    QFETCH(QString, cost);
     QFETCH(QString, sum);
     QFETCH(QString, count);
     m_grid->setFooterVisible(true);
@@ -368,33 +447,7 @@ void tst_DBGrid::footerFollowsChanges()
     QVERIFY(totals->isComplete());
     QCOMPARE(m_grid->footerText(col("COST")), QString("1335,32"));
     const int passes = totals->fullPasses();
-    const int cost = m_pays->fieldIndex("COST");
-    if (change == "refresh") {
-        m_database->queryValue("update pay set cost = 200.25 where id = 3");
-        m_pays->setCurrentRow(2);
-        m_pays->refreshRecord();
-    } else if (change.endsWith("edit")) {
-        m_pays->setCurrentRow(0);
-        m_pays->setText(cost, "-4000");
-        if (change == "edit")
-            m_pays->post();
-        else
-            m_pays->cancel();
-    } else if (change.endsWith("insert")) {
-        m_pays->append();
-        m_pays->setValue("ID", 6);
-        m_pays->setValue("FIRM_ID", 2);
-        m_pays->setValue("PAYDATE", QDate(2024, 4, 1));
-        m_pays->setValue("KIND", "ВВ");
-        m_pays->setText(cost, "10");
-        if (change == "insert")
-            m_pays->post();
-        else
-            m_pays->cancel();
-    } else {
-        m_pays->setCurrentRow(4);
-        m_pays->deleteRecord();
-    }
+    changeRow(change, id, cost);
     QCoreApplication::processEvents();
     QCOMPARE(m_grid->footerText(col("COST")), sum);
     QCOMPARE(m_grid->footerText(col("ID")), count);

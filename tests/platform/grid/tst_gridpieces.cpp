@@ -99,6 +99,13 @@ void tst_GridPieces::filterExpressions_data()
                                               << "Альфа строй" << true;
     QTest::newRow("text exact") << "=альфа" << text << QVariant("Альфа строй") << "Альфа строй"
                                 << false;
+    QTest::newRow("text exact case-blind") << "=АЛЬФА СТРОЙ" << text << QVariant("Альфа строй")
+                                           << "Альфа строй" << true;
+    QTest::newRow("text with Ё") << "ёЛк" << text << QVariant("ООО «Ёлка»") << "ООО «Ёлка»"
+                                 << true;
+    QTest::newRow("text null") << "а" << text << QVariant() << "" << false;
+    QTest::newRow("date as shown text") << "01.2024" << date << QVariant(QDate(2024, 1, 5))
+                                        << "05.01.2024" << true;
     QTest::newRow("empty matches all") << "  " << text << QVariant() << "" << true;
 }
 
