@@ -226,6 +226,7 @@ void DBGrid::setDataSet(Db::DataSet *dataSet)
     m_model->setDataSet(dataSet);
     m_extra->navigator()->setDataSet(dataSet);
     m_totals->setDataSet(dataSet);
+    m_openedFields.clear();
     connectDataSet();
     applyColumnsToHeader();
     syncViewToDataSet();
@@ -255,7 +256,17 @@ void DBGrid::connectDataSet()
             m_indicator->viewport()->update();
             scheduleRefresh();
         }),
-        connect(data, &Db::DataSet::opened, this, [this] { applyColumnsToHeader(); }),
+        // a detail reopened for each master row keeps its fields: the header stays as it is
+        connect(data, &Db::DataSet::opened, this, [this] {
+            QStringList fields;
+            fields.reserve(m_dataSet->fieldCount());
+            for (int field = 0; field < m_dataSet->fieldCount(); ++field)
+                fields.append(m_dataSet->field(field).name);
+            if (fields == m_openedFields)
+                return;
+            m_openedFields = fields;
+            applyColumnsToHeader();
+        }),
     };
 }
 

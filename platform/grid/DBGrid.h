@@ -294,6 +294,7 @@ private:
     int m_detailHeight = 200;
     bool m_syncing = false;
     bool m_restoringLayout = false;
+    QStringList m_openedFields; // the dataset's fields when its columns were last applied
     bool m_layoutPending = false; // changed by the user, columnLayoutChanged not yet emitted
     DragProvider m_dragProvider;
     DragStarter m_dragStarter;
