@@ -1,5 +1,6 @@
 #include "../framework/RegisterTestBase.h"
 
+#include "firms/AccountingPassword.h"
 #include "firms/FirmRules.h"
 #include "firms/TfrmFirm.h"
 
@@ -59,6 +60,7 @@ private slots:
     void opensWithMembersOnly();
     void unreadableRegisterOpensEmpty();
     void bankStatementImported();
+    void accountingUnreachable();
     void colours_data();
     void colours();
     void head();
@@ -339,6 +341,38 @@ void tst_FirmRegister::bankStatementImported()
     QVERIFY(firms->fdsFirm->isActive());
     firms.reset();
     transaction.commit();
+}
+
+// 1C 8 out of reach: the user is told, with no password in any text; nothing is imported;
+// the password is asked again next time, and only once per session otherwise.
+void tst_FirmRegister::accountingUnreachable()
+{
+    auto firms = window();
+    Ui::SettingsStore store = Ui::SettingsStore::program();
+    store.writeString(QStringLiteral("1С"), QStringLiteral("Адрес OData"),
+                      QStringLiteral("http://127.0.0.1:1/buh/odata/standard.odata/"));
+    store.writeString(QStringLiteral("1С"), QStringLiteral("Пользователь"),
+                      QStringLiteral("Бухгалтер"));
+    int asked = 0;
+    AccountingPassword::setStoreEnabled(false);
+    AccountingPassword::setAsker([&asked](QWidget *, const QString &) -> std::optional<QString> {
+        ++asked;
+        return QStringLiteral("секрет-1С");
+    });
+    QStringList shown;
+    Ui::setErrorPresenter([&shown](QWidget *, const QString &text) { shown.append(text); });
+    firms->ToolButton2Click();
+    firms->ToolButton2Click();
+    Ui::setErrorPresenter({});
+    AccountingPassword::setAsker({});
+    store.eraseSection(QStringLiteral("1С"));
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.constFirst().contains(QStringLiteral("1С")), qPrintable(shown.constFirst()));
+    for (const QString &text : std::as_const(shown))
+        QVERIFY2(!text.contains(QStringLiteral("секрет")), qPrintable(text));
+    QCOMPARE(asked, 2); // a password that did not get through is asked for again
+    QCOMPARE(m_database->queryValue(QStringLiteral(
+                 "select count(*) from pay where source is not null")).toInt(), 0);
 }
 
 void tst_FirmRegister::colours_data()
