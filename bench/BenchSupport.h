@@ -7,6 +7,7 @@
 #include "platform/db/Error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QString>
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 // What the benchmarks print.
 inline QTextStream &out()
@@ -39,6 +41,25 @@ inline QString ensureBenchDatabase(const QString &folder)
         options.payments = 1000000;
         DemoData::DemoDataGenerator(options).create(QStringLiteral(VIRDA_TEMPLATE_DB), path, true);
     }
+    return path;
+}
+
+// A database of one benchmark's own in `folder`: a copy of the template that `fill` completes,
+// made when missing (a half-made one is never left under the name).
+inline QString ensureOwnDatabase(const QString &folder, const QString &fileName,
+                                 const std::function<void(const QString &path)> &fill)
+{
+    const QString path = QDir(folder).absoluteFilePath(fileName);
+    if (QFileInfo::exists(path))
+        return path;
+    QDir().mkpath(folder);
+    const QString building = path + QStringLiteral(".part");
+    QFile::remove(building);
+    if (!QFile::copy(QStringLiteral(VIRDA_TEMPLATE_DB), building))
+        throw std::runtime_error("cannot copy the template database");
+    QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
+    fill(building);
+    QFile::rename(building, path);
     return path;
 }
 

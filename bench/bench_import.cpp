@@ -39,17 +39,8 @@ public:
 
 QString ensureImportDatabase(const QString &folder)
 {
-    const QString path = QDir(folder).absoluteFilePath(QStringLiteral("import-20k.fdb"));
-    if (QFileInfo::exists(path))
-        return path;
-    QDir().mkpath(folder);
-    const QString building = path + QStringLiteral(".part");
-    QFile::remove(building);
-    if (!QFile::copy(QStringLiteral(VIRDA_TEMPLATE_DB), building))
-        throw std::runtime_error("cannot copy the template database");
-    QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
-    {
-        const std::unique_ptr<Db::Database> database = openBenchDatabase(building);
+    return ensureOwnDatabase(folder, QStringLiteral("import-20k.fdb"), [](const QString &path) {
+        const std::unique_ptr<Db::Database> database = openBenchDatabase(path);
         Db::Transaction transaction(*database);
         Db::Query insert(*database, transaction);
         insert.setSql(QStringLiteral("insert into firm (id, opf, name, shortname, inn, ogrn) "
@@ -60,9 +51,7 @@ QString ensureImportDatabase(const QString &folder)
             insert.execute();
         }
         transaction.commit();
-    }
-    QFile::rename(building, path);
-    return path;
+    });
 }
 
 std::vector<Accounting::Movement> movements()

@@ -50,17 +50,8 @@ void run(Db::Database &database, Db::Transaction &transaction, const QString &sq
 // The order of the acts, and a newer empty one the window opens on.
 QString ensureOrdersDatabase(const QString &folder)
 {
-    const QString path = QDir(folder).absoluteFilePath(QStringLiteral("orders-acts.fdb"));
-    if (QFileInfo::exists(path))
-        return path;
-    QDir().mkpath(folder);
-    const QString building = path + QStringLiteral(".part");
-    QFile::remove(building);
-    if (!QFile::copy(QStringLiteral(VIRDA_TEMPLATE_DB), building))
-        throw std::runtime_error("cannot copy the template database");
-    QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
-    {
-        const std::unique_ptr<Db::Database> database = openBenchDatabase(building);
+    return ensureOwnDatabase(folder, QStringLiteral("orders-acts.fdb"), [](const QString &path) {
+        const std::unique_ptr<Db::Database> database = openBenchDatabase(path);
         Db::Transaction transaction(*database);
         run(*database, transaction, QStringLiteral("insert into checkkind (id, name) values (1, 'Плановая')"));
         run(*database, transaction, QStringLiteral(
@@ -81,9 +72,7 @@ QString ensureOrdersDatabase(const QString &folder)
                 {firm, QString::number(firm), act, QStringLiteral("замечаний нет")});
         }
         transaction.commit();
-    }
-    QFile::rename(building, path);
-    return path;
+    });
 }
 
 double openOrder(Db::Database &database)

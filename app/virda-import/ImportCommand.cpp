@@ -1,11 +1,12 @@
 #include "ImportCommand.h"
 
+#include "app/BatchConnection.h"
+
 #include "firms/AccountingPassword.h"
 #include "firms/FirmTexts.h"
 #include "firms/PaymentImport.h"
 #include "platform/accounting/BankExchangeReader.h"
 #include "platform/accounting/ODataReader.h"
-#include "platform/db/ConnectionSettings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/ui/SettingsStore.h"
@@ -80,23 +81,6 @@ Options parse(const QStringList &arguments)
     return options;
 }
 
-// The program's connection settings: the stored alias "virda", the user and password from
-// ISC_USER and ISC_PASSWORD, the database from the command line.
-std::unique_ptr<Db::Database> connect(const Options &options)
-{
-    Db::ConnectionSettings settings;
-    settings.applyAlias(Ui::SettingsStore::aliases().sectionValues(QStringLiteral("virda")));
-    if (!options.database.isEmpty())
-        settings.databaseName = options.database;
-    if (qEnvironmentVariableIsSet("ISC_USER"))
-        settings.userName = qEnvironmentVariable("ISC_USER");
-    settings.password = qEnvironmentVariable("ISC_PASSWORD");
-    auto database = std::make_unique<Db::Database>(settings);
-    database->setLoginPromptEnabled(false);
-    database->open();
-    return database;
-}
-
 std::unique_ptr<Accounting::PaymentReader> readerFor(const Options &options)
 {
     const Ui::SettingsStore store = Ui::SettingsStore::program();
@@ -135,7 +119,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     try {
         const Options options = parse(arguments);
         const std::unique_ptr<Accounting::PaymentReader> reader = readerFor(options);
-        const std::unique_ptr<Db::Database> database = connect(options);
+        const std::unique_ptr<Db::Database> database = App::connectForBatch(options.database);
         const Firms::ImportResult result =
             Firms::PaymentImport(*database, options.source, options.year).run(*reader);
         const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));

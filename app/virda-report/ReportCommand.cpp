@@ -3,6 +3,7 @@
 #include "ReportCommandTexts.h"
 #include "Watchdog.h"
 
+#include "app/BatchConnection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -11,7 +12,6 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ValueText.h"
-#include "platform/ui/SettingsStore.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -137,20 +137,9 @@ Options parse(const QStringList &arguments, QTextStream &out, bool &helpShown)
     return options;
 }
 
-// The program's connection settings: the stored defaults with the alias "virda", the user
-// and password from ISC_USER and ISC_PASSWORD, the database from the command line.
 std::unique_ptr<Db::Database> connect(const Options &options)
 {
-    Db::ConnectionSettings settings;
-    settings.applyAlias(Ui::SettingsStore::aliases().sectionValues(QStringLiteral("virda")));
-    if (!options.database.isEmpty())
-        settings.databaseName = options.database;
-    if (qEnvironmentVariableIsSet("ISC_USER"))
-        settings.userName = qEnvironmentVariable("ISC_USER");
-    settings.password = qEnvironmentVariable("ISC_PASSWORD");
-    auto database = std::make_unique<Db::Database>(settings);
-    database->setLoginPromptEnabled(false);
-    database->open();
+    auto database = App::connectForBatch(options.database);
     Watchdog::installSignalHandlers(); // the client library has put its own in place
     return database;
 }

@@ -1,3 +1,4 @@
+#include "MovementText.h"
 #include "platform/accounting/BankExchangeReader.h"
 #include "platform/accounting/CodePages.h"
 #include "platform/accounting/Kopecks.h"
@@ -29,20 +30,6 @@ const QString OwnAccount = QStringLiteral("40703810900000001234");
 QString dataFile(const char *name)
 {
     return QStringLiteral(VIRDA_BANK_FILES "/") + QString::fromLatin1(name);
-}
-
-// A movement on one line, so a table row states it in full and a failure shows what differs.
-QString describe(const Movement &m)
-{
-    return QStringList{m.moment.toString(Qt::ISODate),
-                       QString::number(m.amount),
-                       m.debitAccount,
-                       m.creditAccount,
-                       m.counterpartyCode,
-                       m.inn,
-                       m.payer,
-                       m.text}
-        .join(QLatin1Char('|'));
 }
 
 struct Reading

@@ -1,3 +1,4 @@
+#include "MovementText.h"
 #include "platform/accounting/ODataReader.h"
 
 #include <QTcpServer>
@@ -246,19 +247,6 @@ private:
 
     QTcpServer m_server;
 };
-
-QString describe(const Movement &m)
-{
-    return QStringList{m.moment.toString(Qt::ISODate),
-                       QString::number(m.amount),
-                       m.debitAccount,
-                       m.creditAccount,
-                       m.counterpartyCode,
-                       m.inn,
-                       m.payer,
-                       m.text}
-        .join(QLatin1Char('|'));
-}
 
 ODataSettings settingsFor(const ODataServer &server)
 {

@@ -1,0 +1,24 @@
+#include "BatchConnection.h"
+
+#include "platform/db/ConnectionSettings.h"
+#include "platform/db/Database.h"
+#include "platform/ui/SettingsStore.h"
+
+namespace App {
+
+std::unique_ptr<Db::Database> connectForBatch(const QString &database)
+{
+    Db::ConnectionSettings settings;
+    settings.applyAlias(Ui::SettingsStore::aliases().sectionValues(QStringLiteral("virda")));
+    if (!database.isEmpty())
+        settings.databaseName = database;
+    if (qEnvironmentVariableIsSet("ISC_USER"))
+        settings.userName = qEnvironmentVariable("ISC_USER");
+    settings.password = qEnvironmentVariable("ISC_PASSWORD");
+    auto connection = std::make_unique<Db::Database>(settings);
+    connection->setLoginPromptEnabled(false);
+    connection->open();
+    return connection;
+}
+
+} // namespace App
