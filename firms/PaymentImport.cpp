@@ -160,8 +160,8 @@ ImportResult PaymentImport::run(Accounting::PaymentReader &reader, const Progres
             const QDate date = movement.moment.date();
             const Db::Decimal amount(movement.amount, 2);
             const QString inn = cutInn(movement.inn);
-            result.log.append(statementText(m_source, inn, date.toString(QStringLiteral("dd.MM.yyyy")),
-                                            text, amount.toString(), kind));
+            const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
+            result.log.append(statementText(m_source, inn, day, text, amount.toString(), kind));
             bool number = false;
             const qint64 innNumber = inn.toLongLong(&number);
             const QList<int> owners = number ? firms.value(innNumber) : QList<int>();

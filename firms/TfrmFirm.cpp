@@ -1,14 +1,16 @@
 #include "TfrmFirm.h"
 
+#include "AccountingPassword.h"
 #include "FirmDeclaration.h"
 #include "FirmRules.h"
 #include "FirmTexts.h"
-#include "AccountingPassword.h"
 #include "TdlgUnmatched.h"
 
 #include "framework/MessageBoxes.h"
 #include "framework/TdlgFormEditor.h"
 #include "framework/WindowGeometry.h"
+#include "platform/accounting/BankExchangeReader.h"
+#include "platform/accounting/ODataReader.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -19,8 +21,6 @@
 #include "platform/ui/ObjectTags.h"
 #include "platform/ui/SettingsStore.h"
 #include "platform/ui/UserError.h"
-#include "platform/accounting/BankExchangeReader.h"
-#include "platform/accounting/ODataReader.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -28,15 +28,15 @@
 #include <QDate>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QProgressDialog>
-#include <QUrl>
 #include <QGroupBox>
 #include <QMimeData>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace Firms {
@@ -347,7 +347,8 @@ void TfrmFirm::ToolButton2Click()
         const Ui::SettingsStore store = Ui::SettingsStore::program();
         const QString section = Texts::importCategory();
         Accounting::ODataSettings settings;
-        settings.serviceUrl = QUrl(store.readString(section, Texts::odataAddressSetting(), QString()));
+        settings.serviceUrl =
+            QUrl(store.readString(section, Texts::odataAddressSetting(), QString()));
         settings.user = store.readString(section, Texts::odataUserSetting(), QString());
         if (settings.serviceUrl.isEmpty() || !settings.serviceUrl.isValid())
             throw Ui::UserError(Texts::noOdataAddress());
@@ -370,8 +371,8 @@ void TfrmFirm::ToolButton2Click()
 void TfrmFirm::Import1C_7Execute()
 {
     const Ui::SettingsStore store = Ui::SettingsStore::program();
-    const QString folder = store.readString(Texts::importCategory(), Texts::statementFolderSetting(),
-                                            QString());
+    const QString folder =
+        store.readString(Texts::importCategory(), Texts::statementFolderSetting(), QString());
     const QString fileName = QFileDialog::getOpenFileName(this, Texts::chooseStatement(), folder,
                                                           Texts::statementFilter());
     if (fileName.isEmpty())

@@ -122,7 +122,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         const std::unique_ptr<Db::Database> database = App::connectForBatch(options.database);
         const Firms::ImportResult result =
             Firms::PaymentImport(*database, options.source, options.year).run(*reader);
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        const QString stamp =
+            QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
         for (const QString &line : result.log)
             out << stamp << QLatin1Char(' ') << line << QLatin1Char('\n');
         out << Firms::Texts::importCount().arg(result.stored).arg(result.unmatched)
