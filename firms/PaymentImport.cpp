@@ -178,13 +178,16 @@ ImportResult PaymentImport::run(Accounting::PaymentReader &reader, const Progres
             assigned.close();
             if (alreadyAssigned)
                 return true;
-            const QString reason = owners.isEmpty() ? Texts::noFirmWithInn()
-                                                    : Texts::severalFirmsWithInn();
+            // texts cut to their columns: a payer's odd number never stops the import
+            const QString reason = (owners.isEmpty() ? Texts::noFirmWithInn()
+                                                     : Texts::severalFirmsWithInn())
+                                       .arg(inn.left(40));
             keep.setParameters({source, m_year, date, kind, QVariant::fromValue(amount),
-                                movement.inn.trimmed(), movement.payer, text, bf, reason});
+                                movement.inn.trimmed().left(40), movement.payer.left(250), text,
+                                bf, reason.left(100)});
             keep.execute();
             ++result.unmatched;
-            result.log.append(reason.arg(inn));
+            result.log.append(reason);
             return true;
         });
         if (cancelled)

@@ -230,22 +230,23 @@ void tst_PaymentImport::unmatchedRowsKeptForReview()
 {
     ListedMovements source;
     source.movements = {movement(QStringLiteral("0 or id=3"), 100, QStringLiteral("членские")),
+                        movement(QString(60, QLatin1Char('9')), 50, QStringLiteral("членские")),
                         movement(QStringLiteral("7799999999"), 200, QStringLiteral("членские")),
                         movement(QStringLiteral("7700000003"), 300, QStringLiteral("членские")),
                         movement(QStringLiteral("7700000001"), 400, QStringLiteral("членские"))};
     const ImportResult result =
         PaymentImport(*m_database, PaymentSource::Accounting8, 2024).run(source);
     QCOMPARE(result.stored, 1);
-    QCOMPARE(result.unmatched, 3);
+    QCOMPARE(result.unmatched, 4);
     QCOMPARE(m_database->queryValue(QStringLiteral(
                  "select count(*) from pay where firm_id in (3, 4)")).toInt(), 0);
     QCOMPARE(m_database->queryValue(QStringLiteral(
                  "select list(inn || ':' || cost, ' ') from (select * from pay_unmatched "
-                 "order by cost)")).toString(),
+                 "where cost > 0.5 order by cost)")).toString(),
              QStringLiteral("0 or id=3:1.00 7799999999:2.00 7700000003:3.00"));
-    QVERIFY(m_database->queryValue(QStringLiteral(
-                "select reason from pay_unmatched where cost = 3")).toString()
-                .contains(QStringLiteral("несколько")));
+    QCOMPARE(m_database->queryValue(QStringLiteral(
+                 "select reason from pay_unmatched where cost = 3")).toString(),
+             QStringLiteral("Не разнесено: несколько фирм с ИНН 7700000003"));
 
     // assigned to a firm, a payment is that firm's, and the next import does not list it again
     const int kept = m_database->queryValue(QStringLiteral(
@@ -254,7 +255,7 @@ void tst_PaymentImport::unmatchedRowsKeptForReview()
     QCOMPARE(payments(QStringLiteral("firm_id = 2")), QStringLiteral("2 2024-03-05 членские 2.00 -"));
     const ImportResult again =
         PaymentImport(*m_database, PaymentSource::Accounting8, 2024).run(source);
-    QCOMPARE(again.unmatched, 2);
+    QCOMPARE(again.unmatched, 3);
     QCOMPARE(payments(QStringLiteral("firm_id = 2")), QStringLiteral("2 2024-03-05 членские 2.00 -"));
 }
 
