@@ -361,8 +361,9 @@ void TfrmFirm::ToolButton2Click()
         Accounting::ODataReader reader(settings);
         try {
             runImport(reader, PaymentSource::Accounting8);
-        } catch (const Accounting::ReadError &) {
-            AccountingPassword::forget(service, settings.user); // asked again next time
+        } catch (const Accounting::ReadError &error) {
+            if (error.isLoginRefused())
+                AccountingPassword::forget(service, settings.user); // asked again next time
             throw;
         }
     });

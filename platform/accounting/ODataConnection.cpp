@@ -73,7 +73,7 @@ QByteArray ODataConnection::finish(QNetworkReply *reply, bool timedOut)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = reply->readAll();
     if (status == 401)
-        fail(Texts::unauthorized());
+        fail(Texts::unauthorized(), true);
     if (status >= 400) {
         const QString message = odataErrorMessage(body);
         if (!message.isEmpty())
@@ -98,12 +98,12 @@ QJsonObject ODataConnection::getJson(const QString &resource)
     return document.object();
 }
 
-void ODataConnection::fail(QString text) const
+void ODataConnection::fail(QString text, bool loginRefused) const
 {
     // Servers and proxies may echo what they were sent; the password stays out of every text.
     if (!m_password.isEmpty())
         text.replace(m_password, QStringLiteral("***"));
-    throw ReadError(text);
+    throw ReadError(text, loginRefused);
 }
 
 } // namespace Accounting::Internal

@@ -32,7 +32,7 @@ public:
 
 private:
     QByteArray finish(QNetworkReply *reply, bool timedOut);
-    [[noreturn]] void fail(QString text) const;
+    [[noreturn]] void fail(QString text, bool loginRefused = false) const;
 
     std::unique_ptr<QNetworkAccessManager> m_network;
     QString m_baseUrl;

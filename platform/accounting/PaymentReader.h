@@ -23,17 +23,20 @@ struct Movement
 };
 
 // Reading failed: the text says what failed, in Russian, for the user (never a password).
+// A refused login says so, so that a stored password is dropped only then.
 class ReadError : public std::runtime_error
 {
 public:
-    explicit ReadError(const QString &text)
-        : std::runtime_error(text.toStdString()), m_text(text)
+    explicit ReadError(const QString &text, bool loginRefused = false)
+        : std::runtime_error(text.toStdString()), m_text(text), m_loginRefused(loginRefused)
     {
     }
     const QString &text() const { return m_text; }
+    bool isLoginRefused() const { return m_loginRefused; }
 
 private:
     QString m_text;
+    bool m_loginRefused = false;
 };
 
 // A source of the payments of one accounting year.

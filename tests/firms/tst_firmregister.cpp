@@ -343,8 +343,8 @@ void tst_FirmRegister::bankStatementImported()
     transaction.commit();
 }
 
-// 1C 8 out of reach: the user is told, with no password in any text; nothing is imported;
-// the password is asked again next time, and only once per session otherwise.
+// 1C 8 out of reach: the user is told, with no password in any text, and nothing is imported;
+// the password is asked once in the session (only a refused login drops it).
 void tst_FirmRegister::accountingUnreachable()
 {
     auto firms = window();
@@ -370,7 +370,7 @@ void tst_FirmRegister::accountingUnreachable()
     QVERIFY2(shown.constFirst().contains(QStringLiteral("1С")), qPrintable(shown.constFirst()));
     for (const QString &text : std::as_const(shown))
         QVERIFY2(!text.contains(QStringLiteral("секрет")), qPrintable(text));
-    QCOMPARE(asked, 2); // a password that did not get through is asked for again
+    QCOMPARE(asked, 1);
     QCOMPARE(m_database->queryValue(QStringLiteral(
                  "select count(*) from pay where source is not null")).toInt(), 0);
 }

@@ -262,6 +262,7 @@ struct Reading
 {
     QStringList movements;
     QString error;
+    bool loginRefused = false;
 };
 
 // Reads `year`; `stopAfter` movements, then the take asks to stop (0: never).
@@ -275,6 +276,7 @@ Reading readYear(ODataReader &reader, int year, int stopAfter = 0)
         });
     } catch (const ReadError &e) {
         reading.error = e.text();
+        reading.loginRefused = e.isLoginRefused();
     }
     return reading;
 }
@@ -472,6 +474,7 @@ void tst_ODataReader::refused()
     QCOMPARE(reading.movements, Of2024.mid(0, taken));
     QVERIFY(!reading.error.contains(password));
     QVERIFY(!reading.error.contains(Password));
+    QCOMPARE(reading.loginRefused, password != Password); // only the 401 is a refused login
 }
 
 void tst_ODataReader::noConnection()
