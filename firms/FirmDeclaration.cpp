@@ -12,6 +12,7 @@ namespace Firms {
 
 using Framework::DeclaredDataSet;
 using Framework::DeclaredField;
+using Framework::listDataSet;
 using Framework::DeclaredGrid;
 
 namespace {
@@ -68,12 +69,6 @@ DeclaredField namesOfPersons(DeclaredField field)
     });
 }
 
-// A long text is edited in the field editor, from the cell's button or Ctrl+E.
-DeclaredField longText(const char *name, const QString &title)
-{
-    return text(name, title).editButton(QKeySequence(Qt::CTRL | Qt::Key_E));
-}
-
 QList<DeclaredField> addressFields()
 {
     return {text("POSTALCODE", QStringLiteral("Адрес|индекс")),
@@ -89,7 +84,7 @@ QList<DeclaredField> addressFields()
             text("FLAT", QStringLiteral("Адрес|офис (кв.)")),
             text("ADRESS", QStringLiteral("Адрес|полный")).readOnly(),
             text("ADRESS_FAKT", QStringLiteral("Адрес|фактический")),
-            longText("COMMENT", QStringLiteral("Примечания"))};
+            text("COMMENT", QStringLiteral("Примечания")).longText()};
 }
 
 QList<DeclaredField> fundFields(const std::function<int()> &months)
@@ -215,11 +210,6 @@ QList<DeclaredField> columnsOf(std::initializer_list<const char *> names)
     for (const char *name : names)
         fields.append(DeclaredField(name));
     return fields;
-}
-
-DeclaredDataSet list(const char *name, const char *select)
-{
-    return DeclaredDataSet(name).select(QString::fromUtf8(select));
 }
 
 DeclaredDataSet movements()
@@ -386,7 +376,7 @@ DeclaredDataSet inspections()
                     DeclaredField("DOCX").displayText([](const QVariant &act) {
                         return act.isNull() ? Texts::noDocument() : Texts::document();
                     }),
-                    longText("CHECK_RESULT", QString())});
+                    text("CHECK_RESULT", QString()).longText()});
 }
 
 } // namespace
@@ -404,13 +394,13 @@ QString firmRefreshSql()
 Framework::DeclaredWindow firmWindow(const std::function<int()> &months)
 {
     return Framework::DeclaredWindow("TfrmFirm")
-        .dataSet(list("fdsOPF", "SELECT SHORT_NAME, NAME, NAME_R FROM OPF"))
-        .dataSet(list("fdsSubject", "SELECT ID, NAME FROM SUBJECT"))
-        .dataSet(list("fdsInsurer", "select rn, name from insurer order by name"))
-        .dataSet(list("fdsPKind", "select * from pkind"))
-        .dataSet(list("fdsDecision", "select * from decision order by name"))
-        .dataSet(list("fdsPost", "SELECT ID, NAME FROM POST order by id"))
-        .dataSet(list("fdsPayKind", "select * from pay_kind order by 1"))
+        .dataSet(listDataSet("fdsOPF", "SELECT SHORT_NAME, NAME, NAME_R FROM OPF"))
+        .dataSet(listDataSet("fdsSubject", "SELECT ID, NAME FROM SUBJECT"))
+        .dataSet(listDataSet("fdsInsurer", "select rn, name from insurer order by name"))
+        .dataSet(listDataSet("fdsPKind", "select * from pkind"))
+        .dataSet(listDataSet("fdsDecision", "select * from decision order by name"))
+        .dataSet(listDataSet("fdsPost", "SELECT ID, NAME FROM POST order by id"))
+        .dataSet(listDataSet("fdsPayKind", "select * from pay_kind order by 1"))
         .dataSet(firmDataSet(months))
         .dataSet(movements())
         .dataSet(payments())

@@ -7,7 +7,6 @@
 #include "TdlgUnmatched.h"
 
 #include "framework/MessageBoxes.h"
-#include "framework/TdlgFormEditor.h"
 #include "framework/WindowGeometry.h"
 #include "platform/accounting/BankExchangeReader.h"
 #include "platform/accounting/ODataReader.h"
@@ -190,10 +189,6 @@ void TfrmFirm::buildLayout()
         return Ui::createFirmMimeData(
             {text("ID").toLongLong(), text("NAME"), text("INN")});
     });
-    for (Grid::DBGrid *grid : {DBGridEh1, DBGridEh3, DBGridEh5}) {
-        connect(grid, &Grid::DBGrid::editButtonClicked, this,
-                [grid](int, int column) { Framework::EditBlob(grid, column); });
-    }
     DBGridEh1->setTitleFontProvider([this](int column, QFont &font) {
         const Db::Field *field = fdsFirm->findField(DBGridEh1->columns().at(column).fieldName);
         if (field && (field->required || field->name == QLatin1String("SHORTNAME")))

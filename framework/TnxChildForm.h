@@ -35,6 +35,7 @@ struct GridDeclaration
     bool ownTitleFont = false;
     bool ownDoubleClick = false;
     bool ownDetailOpen = false;
+    bool ownEditButton = false; // else a cell's edit button opens the field editor
     QMenu *popupMenu = nullptr; // the window's own context menu, kept instead of GridPopupMenu
 };
 

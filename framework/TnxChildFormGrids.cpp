@@ -6,6 +6,7 @@
 #include "ColumnColoring.h"
 #include "FrameworkTexts.h"
 #include "MessageBoxes.h"
+#include "TdlgFormEditor.h"
 #include "TnxDBGridEhCenter.h"
 #include "TnxEditDialog.h"
 
@@ -91,6 +92,10 @@ void TnxChildForm::attachHandlers(Grid::DBGrid *grid, const GridDeclaration &own
         connect(grid, &Grid::DBGrid::cellDoubleClicked, this, [grid] { ShowEditDialog(grid); });
     }
     grid->setSearchPanelVisible(gridSearchPanel(grid));
+    if (!own.ownEditButton) {
+        connect(grid, &Grid::DBGrid::editButtonClicked, this,
+                [grid](int, int column) { EditBlob(grid, column); });
+    }
     if (!own.ownDetailOpen) {
         grid->setDetailOpenHandler([this](Grid::DBGrid *detailGrid, int) {
             return DBGridEh1RowDetailPanelShow(detailGrid);

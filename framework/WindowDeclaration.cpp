@@ -175,6 +175,11 @@ DeclaredField &DeclaredField::picks(const QStringList &pickList, const QStringLi
     return *this;
 }
 
+DeclaredField &DeclaredField::longText()
+{
+    return editButton(QKeySequence(Qt::CTRL | Qt::Key_E));
+}
+
 DeclaredField &DeclaredField::editButton(const QKeySequence &shortcut)
 {
     m_column.editButton = true;
@@ -526,6 +531,11 @@ void checkGrid(const DeclaredGrid &grid, const DeclaredWindow &window, QStringLi
 }
 
 } // namespace
+
+DeclaredDataSet listDataSet(const char *name, const char *select)
+{
+    return DeclaredDataSet(name).select(QString::fromUtf8(select));
+}
 
 QStringList checkDeclaration(const DeclaredWindow &window)
 {

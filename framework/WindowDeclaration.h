@@ -73,6 +73,8 @@ public:
     DeclaredField &fontColor(const QColor &color);
     DeclaredField &picks(const QStringList &pickList, const QStringList &keyList = {});
     DeclaredField &editButton(const QKeySequence &shortcut = {});
+    // A long text: its cell's edit button and Ctrl+E open the field editor.
+    DeclaredField &longText();
     // A look-up's drop-down as a table of these columns of its list, with a title row.
     DeclaredField &dropDown(const QList<Grid::DropDownColumn> &columns, bool titles = true);
     // Called each time the column's drop-down is about to open (fills its pick list).
@@ -255,6 +257,9 @@ private:
     QList<DeclaredDataSet> m_dataSets;
     QList<DeclaredGrid> m_grids;
 };
+
+// A list the window's look-ups and drop-downs read, by its select alone.
+DeclaredDataSet listDataSet(const char *name, const char *select);
 
 // The names a declaration uses that it does not declare: a look-up or master naming no
 // dataset, a grid on no dataset, a column naming no field, a detail naming no grid, a name

@@ -4,7 +4,6 @@
 
 #include "framework/ColumnHelpers.h"
 #include "framework/MessageBoxes.h"
-#include "framework/TdlgFormEditor.h"
 #include "framework/WindowDeclaration.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Error.h"
@@ -27,6 +26,7 @@ namespace Registers {
 
 using Framework::DeclaredDataSet;
 using Framework::DeclaredField;
+using Framework::listDataSet;
 using Framework::DeclaredGrid;
 
 namespace {
@@ -38,12 +38,6 @@ const QString act = QStringLiteral("DOCX");
 DeclaredField date(const char *name, const QString &title)
 {
     return DeclaredField(name).title(title).displayFormat(dateFormat);
-}
-
-// A long text is edited in the field editor, from the cell's button or Ctrl+E.
-DeclaredField longText(const char *name, const QString &title)
-{
-    return DeclaredField(name).title(title).editButton(QKeySequence(Qt::CTRL | Qt::Key_E));
 }
 
 DeclaredDataSet orders()
@@ -117,7 +111,7 @@ DeclaredDataSet inspections()
                     return document.isNull() ? Texts::noDocument() : Texts::document();
                 }),
             // the results already given are offered, read when the list first opens
-            longText("CHECK_RESULT", QStringLiteral("CHECK_RESULT"))
+            DeclaredField("CHECK_RESULT").title(QStringLiteral("CHECK_RESULT")).longText()
                 .picks({Texts::loading()}).freeText().width(34)
                 .onDropDown([](Grid::DBGrid *grid, int column) {
                     Framework::FillAutolist(grid, column, QString(), QStringLiteral("FIRMCHECK"),
@@ -148,13 +142,8 @@ DeclaredDataSet directions()
                  DeclaredField("NP_ID").title(Texts::directionNumber()).width(5),
                  DeclaredField("NPname").title(Texts::direction()).kind(Db::FieldKind::Text, 110)
                      .lookup("NP_ID", "NPlist", "FULLNAME").width(50),
-                 longText("RESULT", Texts::finding()).width(40),
-                 longText("NOTICE", Texts::notice()).width(40)});
-}
-
-DeclaredDataSet list(const char *name, const char *select)
-{
-    return DeclaredDataSet(name).select(QString::fromUtf8(select));
+                 DeclaredField("RESULT").title(Texts::finding()).longText().width(40),
+                 DeclaredField("NOTICE").title(Texts::notice()).longText().width(40)});
 }
 
 } // namespace
@@ -165,11 +154,11 @@ TfrmOrd::TfrmOrd(const Framework::WindowContext &context, QWidget *parent)
     setObjectName(QStringLiteral("frmOrd"));
     setWindowTitle(Texts::orders());
     declare(Framework::DeclaredWindow("TfrmOrd")
-                .dataSet(list("fdsFirmList", "select id, name, inn, name || ' ('||inn||')' as "
-                                             "fullname from firm order by name"))
-                .dataSet(list("pFIBDataSet4", "select * from checkkind order  by name"))
-                .dataSet(list("NPlist", "select id, id||') '|| substring(name from 1 for "
-                                        "100)||'...' as fullname from np order by id"))
+                .dataSet(listDataSet("fdsFirmList", "select id, name, inn, name || ' ('||inn||')' "
+                                                    "as fullname from firm order by name"))
+                .dataSet(listDataSet("pFIBDataSet4", "select * from checkkind order  by name"))
+                .dataSet(listDataSet("NPlist", "select id, id||') '|| substring(name from 1 "
+                                               "for 100)||'...' as fullname from np order by id"))
                 .dataSet(orders())
                 .dataSet(inspections())
                 .dataSet(directions())
@@ -235,10 +224,6 @@ void TfrmOrd::buildLayout()
     DBGridEh2->setColumnMenu(act, pmAct);
     DBGridEh2->addDropHandler(QString::fromLatin1(Ui::FirmMimeType),
                               [this](const QMimeData &data, int) { DBGridEh2DragDrop(data); });
-    for (Grid::DBGrid *grid : {DBGridEh2, DBGridEh3}) {
-        connect(grid, &Grid::DBGrid::editButtonClicked, this,
-                [grid](int, int column) { Framework::EditBlob(grid, column); });
-    }
     for (auto signal : {&Db::DataSet::currentRowChanged, &Db::DataSet::rowDataChanged})
         connect(pFIBDataSet2, signal, this, &TfrmOrd::updateActActions);
     for (auto signal : {&Db::DataSet::resetDone, &Db::DataSet::opened, &Db::DataSet::closed,

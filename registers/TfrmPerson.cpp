@@ -14,6 +14,7 @@ namespace Registers {
 
 using Framework::DeclaredDataSet;
 using Framework::DeclaredField;
+using Framework::listDataSet;
 
 namespace {
 
@@ -87,8 +88,8 @@ TfrmPerson::TfrmPerson(const Framework::WindowContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmPerson"));
     declare(Framework::DeclaredWindow("TfrmPerson")
-                .dataSet(DeclaredDataSet("fdsFirm").select(QStringLiteral("select id, name from firm order by name")))
-                .dataSet(DeclaredDataSet("fdsPost").select(QStringLiteral("select * from post order by name")))
+                .dataSet(listDataSet("fdsFirm", "select id, name from firm order by name"))
+                .dataSet(listDataSet("fdsPost", "select * from post order by name"))
                 .dataSet(persons())
                 .grid(Framework::DeclaredGrid("DBGridEh1", "fdsPerson")));
     fdsPerson = dataSet(QStringLiteral("fdsPerson"));

@@ -12,6 +12,7 @@ namespace Registers {
 
 using Framework::DeclaredDataSet;
 using Framework::DeclaredField;
+using Framework::listDataSet;
 using Framework::DeclaredGrid;
 
 namespace {
@@ -25,11 +26,6 @@ DeclaredField dateField()
 DeclaredField businessField()
 {
     return DeclaredField("BUSINESS").defaultValue(QStringLiteral("С")).emptyAsNull();
-}
-
-DeclaredDataSet lookupLists(const char *name, const char *select)
-{
-    return DeclaredDataSet(name).select(QString::fromUtf8(select));
 }
 
 DeclaredDataSet protocols()
@@ -115,9 +111,10 @@ TfrmProtocol::TfrmProtocol(const Framework::WindowContext &context, QWidget *par
 {
     setObjectName(QStringLiteral("frmProtocol"));
     declare(Framework::DeclaredWindow("TfrmProtocol")
-                .dataSet(lookupLists("fdsFirm", "select id, name||' '||opf from firm order by name"))
-                .dataSet(lookupLists("fdsDec", "select ID, NAME from DECISION order by id"))
-                .dataSet(lookupLists("fdsPKind", "select * from pkind"))
+                .dataSet(listDataSet("fdsFirm",
+                                     "select id, name||' '||opf from firm order by name"))
+                .dataSet(listDataSet("fdsDec", "select ID, NAME from DECISION order by id"))
+                .dataSet(listDataSet("fdsPKind", "select * from pkind"))
                 .dataSet(protocols())
                 .dataSet(decisions())
                 .grid(DeclaredGrid("DBGridEh1", "fdsProtocol").detail("DBGridEh2", 240))

@@ -182,9 +182,7 @@ void tst_ColumnMenus::editButtonOpensTheFieldEditor()
     QList<Grid::Column> columns = grid->columns();
     columns[name].editButton = true;
     columns[name].editButtonShortcut = QKeySequence(Qt::CTRL | Qt::Key_E);
-    grid->setColumns(columns);
-    connect(grid, &Grid::DBGrid::editButtonClicked, &window,
-            [grid](int, int column) { Framework::EditBlob(grid, column); });
+    grid->setColumns(columns); // the window's base opens the field editor from the button
     window.fdsDecision->setCurrentRow(1);
     const QModelIndex cell = grid->model()->index(1, name);
     grid->view()->setCurrentIndex(cell);
