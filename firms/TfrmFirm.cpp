@@ -404,21 +404,15 @@ void TfrmFirm::runImport(Accounting::PaymentReader &reader, PaymentSource source
                              0, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
-    ImportResult result;
-    try {
-        result = PaymentImport(database(), source, seYear->value())
-                     .run(reader, [&progress](int read) {
-                         if (read % 100 == 0) {
-                             progress.setLabelText(Texts::importRead().arg(read));
-                             progress.setValue(0);
-                         }
-                         return !progress.wasCanceled();
-                     });
-    } catch (...) {
-        progress.close();
-        throw;
-    }
-    progress.close();
+    const ImportResult result =
+        PaymentImport(database(), source, seYear->value()).run(reader, [&progress](int read) {
+            if (read % 100 == 0) {
+                progress.setLabelText(Texts::importRead().arg(read));
+                progress.setValue(0);
+            }
+            return !progress.wasCanceled();
+        });
+    progress.close(); // a failure closes it as it goes
     services().logLines(result.log, true);
     fdsFirm->reopen();
     Framework::showInformation(this, Texts::importCount().arg(result.stored).arg(result.unmatched));
