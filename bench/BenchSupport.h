@@ -5,6 +5,7 @@
 #include "platform/db/ConnectionSettings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/SqlParameters.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +73,12 @@ inline std::unique_ptr<Db::Database> openBenchDatabase(const QString &path)
     auto database = std::make_unique<Db::Database>(settings);
     database->open();
     return database;
+}
+
+// A dataset's select as the client library takes it: `?` for each named parameter.
+inline QByteArray rawStatement(const QString &sql)
+{
+    return Db::ParsedSql::parse(sql).sql.toUtf8();
 }
 
 // Widgets of a benchmark draw offscreen unless a display platform is chosen. Call before the

@@ -5,6 +5,7 @@
 // open. Uses the database of bench_firm_register (made here when it is missing). Runs
 // offscreen unless a display platform is chosen.
 
+#include "BenchSettingsHome.h"
 #include "BenchSupport.h"
 #include "RawRegisterFetch.h"
 
@@ -13,18 +14,14 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
-#include "platform/db/SqlParameters.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGrid.h"
 #include "platform/grid/FooterTotals.h"
-#include "platform/ui/ColumnColors.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSettings>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <unistd.h>
@@ -44,11 +41,6 @@ qint64 residentBytes()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
-
-QByteArray rawStatement(const QString &sql)
-{
-    return Db::ParsedSql::parse(sql).sql.toUtf8();
 }
 
 struct WindowRun
@@ -127,9 +119,7 @@ int main(int argc, char *argv[])
 {
     preferOffscreen();
     QApplication app(argc, argv);
-    QTemporaryDir home; // the window's remembered layouts and places stay out of the user's
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
-    Ui::ColumnColors::initialise();
+    const BenchSettingsHome home;
     return runOnBenchDatabase(app.arguments(), [](Db::Database &database, const QString &path) {
         RawRegisterFetch raw(path.toUtf8());
         WindowRun best;

@@ -5,23 +5,20 @@
 // statement. The orders go to a database of their own beside the register (made when
 // missing). Runs offscreen unless a display platform is chosen.
 
+#include "BenchSettingsHome.h"
 #include "BenchSupport.h"
 #include "RawRegisterFetch.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
-#include "platform/db/SqlParameters.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGrid.h"
-#include "platform/ui/ColumnColors.h"
 #include "registers/TfrmOrd.h"
 #include "registers/TfrmPerson.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QSettings>
 #include <QTableView>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -118,7 +115,7 @@ PersonsRun openPersons(Db::Database &database)
     persons->DBGridEh1->view()->viewport()->repaint();
     result.firstScreenMs = elapsedMs(timer);
     result.firstRows = persons->fdsPerson->rowCount();
-    result.sql = Db::ParsedSql::parse(persons->fdsPerson->effectiveSelectSql()).sql.toUtf8();
+    result.sql = rawStatement(persons->fdsPerson->effectiveSelectSql());
     persons->close();
     delete persons;
     transaction.commit();
@@ -131,9 +128,7 @@ int main(int argc, char *argv[])
 {
     preferOffscreen();
     QApplication app(argc, argv);
-    QTemporaryDir home; // the windows' remembered layouts stay out of the user's
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
-    Ui::ColumnColors::initialise();
+    const BenchSettingsHome home;
     return runOnBenchDatabase(app.arguments(), [](Db::Database &database, const QString &path) {
         // the persons of the register
         RawRegisterFetch raw(path.toUtf8());
