@@ -88,6 +88,8 @@ void DemoDataGenerator::fill(Db::Database &database) const
     report(QStringLiteral("planning"));
     const DemoPlan plan = DemoPlanner(m_options).plan();
     const DemoRandom random(m_options.seed);
+    // made-up data is no one's change: the log starts empty
+    setChangeLogActive(database, false);
     BulkLoader loader(database, m_options.commitEvery);
     report(QStringLiteral("dictionaries"));
     DictionaryWriter::write(loader);
@@ -104,9 +106,33 @@ void DemoDataGenerator::fill(Db::Database &database) const
     report(QStringLiteral("report templates"));
     ReportWriter::write(loader);
     loader.commit();
+    setChangeLogActive(database, true);
     setGenerators(database, int(plan.firms.size()), int(plan.orders.size()));
     report(QStringLiteral("index statistics"));
     recomputeStatistics(database);
+}
+
+void DemoDataGenerator::setChangeLogActive(Db::Database &database, bool active)
+{
+    QStringList triggers;
+    {
+        Db::Transaction transaction(database);
+        Db::Query list(database, transaction);
+        list.setSql(QStringLiteral(
+            "select trim(rdb$trigger_name) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0"
+            " and trim(rdb$trigger_name) = trim(rdb$relation_name) || '_LOG'"));
+        list.execute();
+        while (list.next())
+            triggers << list.value(0).toString();
+        list.close();
+        transaction.commit();
+    }
+    for (const QString &trigger : std::as_const(triggers)) {
+        if (!database.execute(QStringLiteral("alter trigger %1 %2")
+                                  .arg(trigger, active ? QStringLiteral("active")
+                                                       : QStringLiteral("inactive"))))
+            throw Db::Error(Db::ErrorKind::Other, database.lastError());
+    }
 }
 
 // The keys written here were given by the loader; the program takes the next ones from the

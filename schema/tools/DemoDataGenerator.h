@@ -62,6 +62,7 @@ private:
     static void countMembers(Db::Database &database, DemoSummary &result);
     static void discard(Db::Database &database, const QString &path);
     static void copyTemplate(const QString &templatePath, const QString &path, bool overwrite);
+    static void setChangeLogActive(Db::Database &database, bool active);
     static void setGenerators(Db::Database &database, int lastFirm, int lastOrder);
 
     DemoOptions m_options;
