@@ -479,9 +479,7 @@ void DataSet::reopenLocate()
 {
     requireActive();
     postPending(true);
-    QStringList fields = m_keyFields;
-    if (fields.isEmpty() && fieldCount() > 0)
-        fields.append(m_fields.front().name);
+    const QStringList fields = locatingFields();
     QVariantList values;
     if (!isEmpty()) {
         for (const QString &name : std::as_const(fields))

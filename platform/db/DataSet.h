@@ -220,6 +220,23 @@ public:
     // Reads the current row again from the database.
     void refreshRecord();
 
+    // What is typed into the row being edited or inserted, kept while the dataset is read
+    // anew (after the connection was made again): the state, the edited row's key values
+    // (the key fields, else the first field) and the data fields the user changed.
+    struct PendingRow
+    {
+        DataSetState state = DataSetState::Browse;
+        QVariantList keys;
+        QList<std::pair<int, QVariant>> values;
+    };
+    // Takes the pending change out, leaving the dataset browsing; nothing when no row is
+    // being edited or inserted, or nothing was typed into it.
+    std::optional<PendingRow> takePendingRow();
+    // Types a pending change again: an edit on the row with the same key values, an insert
+    // at the current row. False when the edited row is no longer there (nothing is changed
+    // then). A value a field no longer takes is left out.
+    bool restorePendingRow(const PendingRow &row);
+
     // Local sorting and filtering of the fetched rows (everything is fetched first).
     void sortLocal(const QList<SortKey> &keys);
     const QList<SortKey> &localSort() const { return m_sortKeys; }
@@ -284,6 +301,8 @@ private:
     void applyDefaults();
     void takeGenerators(GeneratorTiming timing);
     void checkRequired() const;
+    // The fields a row is found again by: the key fields, else the first field.
+    QStringList locatingFields() const;
     void postInsert();
     void postUpdate();
     void requireRowsAffected(const Query &query) const;

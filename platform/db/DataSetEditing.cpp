@@ -322,6 +322,53 @@ void DataSet::checkBrowseMode()
         cancel();
 }
 
+QStringList DataSet::locatingFields() const
+{
+    QStringList fields = m_keyFields;
+    if (fields.isEmpty() && fieldCount() > 0)
+        fields.append(m_fields.front().name);
+    return fields;
+}
+
+std::optional<DataSet::PendingRow> DataSet::takePendingRow()
+{
+    if (!isEditing() || !isModified())
+        return std::nullopt;
+    PendingRow row;
+    row.state = m_state;
+    if (m_state == DataSetState::Edit) {
+        for (const QString &name : locatingFields())
+            row.keys.append(oldValue(fieldIndex(name)));
+    }
+    for (int field = 0; field < fieldCount(); ++field) {
+        if (m_fields[size_t(field)].role == Field::Role::Data && isFieldModified(field))
+            row.values.append({field, value(m_current, field)});
+    }
+    cancel();
+    return row;
+}
+
+bool DataSet::restorePendingRow(const PendingRow &row)
+{
+    requireActive();
+    if (row.state == DataSetState::Edit) {
+        if (!locate(locatingFields(), row.keys))
+            return false;
+        edit();
+    } else {
+        insert();
+    }
+    for (const auto &[field, typed] : row.values) {
+        try {
+            setValue(field, typed);
+        } catch (const Error &error) {
+            qCWarning(dbLog, "%s: %s not typed again: %s", qPrintable(objectName()),
+                      qPrintable(m_fields[size_t(field)].name), error.what());
+        }
+    }
+    return true;
+}
+
 void DataSet::postPending(bool dropConflicts)
 {
     for (DataSet *detail : std::as_const(m_details)) {

@@ -78,6 +78,13 @@ void Database::open()
     attach(login, false, 0);
 }
 
+void Database::reconnect()
+{
+    if (isConnected())
+        return;
+    attach({m_settings.databaseName, m_loginUserName, m_loginPassword, m_loginRole}, false, 0);
+}
+
 void Database::create(int pageSize)
 {
     if (isConnected())
@@ -126,6 +133,7 @@ void Database::attach(const LoginData &login, bool create, int pageSize)
     m_connection->dialect = dialect;
     m_loginUserName = login.userName;
     m_loginPassword = login.password;
+    m_loginRole = login.roleName;
     m_connection->utf8 = isUtf8Connection(m_settings.lcCtype);
     m_connection->charsetName = codecName(m_settings.lcCtype);
     m_internalTransaction = std::make_unique<Transaction>(*this, Transaction::defaultParameters());
@@ -179,6 +187,7 @@ void Database::close()
 
 void Database::markConnectionLost()
 {
+    const bool wasConnected = isConnected();
     for (Query *query : std::as_const(m_connection->queries))
         query->forget();
     for (Transaction *transaction : std::as_const(m_connection->transactions))
@@ -186,6 +195,8 @@ void Database::markConnectionLost()
     if (m_connection->attachment)
         m_connection->attachment->release();
     m_connection->attachment = nullptr;
+    if (wasConnected && m_lostHandler)
+        m_lostHandler();
 }
 
 quintptr Database::nativeHandle() const

@@ -51,6 +51,9 @@ public:
 
     // Opens the connection; does nothing when it is open already.
     void open();
+    // Opens the connection again after it was lost, with the login it was last made with
+    // (no prompt); does nothing when it is open.
+    void reconnect();
     // Closes the connection; transactions still active on it are rolled back.
     void close();
     bool isConnected() const;
@@ -84,6 +87,8 @@ public:
     // Marks the connection lost: the attachment is dropped without talking to the server.
     // Called by the layer when an operation reports a lost connection.
     void markConnectionLost();
+    // Called once each time the connection is found lost.
+    void setConnectionLostHandler(std::function<void()> handler) { m_lostHandler = std::move(handler); }
 
     Internal::Connection &connection() const; // for Transaction and Query only
 
@@ -99,6 +104,8 @@ private:
     std::unique_ptr<Transaction> m_internalTransaction;
     QString m_loginUserName;
     QString m_loginPassword;
+    QString m_loginRole;
+    std::function<void()> m_lostHandler;
     QString m_currentUser;
     QString m_currentRole;
     QString m_lastError;

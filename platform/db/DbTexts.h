@@ -19,13 +19,15 @@ inline QString loginCancelled() { return tr("Вход в программу от
 inline QString unknownTransactionParameter() { return tr("Неизвестный параметр транзакции: «%1»."); }
 inline QString transactionNotActive() { return tr("Транзакция не активна."); }
 inline QString eventsNotRegistered() { return tr("Сервер не подтвердил подписку на события базы данных."); }
-inline QString lostConnection() { return tr("Соединение с базой данных потеряно.\n%1"); }
+inline QString lostConnection() { return tr("Нет подключения к базе данных.\nСоединение с сервером потеряно; введённое остаётся в окне.\n%1"); }
+inline QString reconnectFailed() { return tr("Не удалось подключиться к базе данных заново.\n%1"); }
 inline QString foreignKeyReferenced() { return tr("Запись нельзя удалить или изменить: на неё ссылаются другие данные (%1)."); }
 inline QString foreignKeyMissing() { return tr("Запись ссылается на данные, которых нет в базе (%1)."); }
 inline QString foreignKey() { return tr("Нарушена связь между таблицами (%1)."); }
 inline QString uniqueKey() { return tr("Такая запись уже есть: значение ключа %2 повторяется (%1)."); }
 inline QString checkConstraint() { return tr("Значение не прошло проверку ограничения %1."); }
 inline QString notValid() { return tr("Недопустимое значение поля %1: %2."); }
+inline QString noPermission() { return tr("Недостаточно прав: %1 (%2 %3)."); }
 inline QString lockConflict() { return tr("Эту запись сейчас изменяет другой пользователь. Повторите действие позже."); }
 inline QString stringTooLong() { return tr("Текст не помещается в поле: допустимая длина %1 символов, введено %2."); }
 inline QString stringTooLongPlain() { return tr("Текст не помещается в поле базы данных."); }

@@ -20,6 +20,7 @@ enum class ErrorKind {
     Conversion,     // a value that does not fit the column or parameter it goes to
     Settings,       // connection settings that cannot work (dialect, client library)
     LoginCancelled, // the login prompt was cancelled; there is no server text
+    NoPermission,   // the user's login and role have no right to the operation
 };
 
 // The one error type of the database layer. It carries what the server said (its text,

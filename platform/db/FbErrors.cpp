@@ -1,6 +1,8 @@
 #include "DbTexts.h"
 #include "FbInternal.h"
 
+#include <QHash>
+
 #include <iberror.h>
 
 namespace Db::Internal {
@@ -102,6 +104,35 @@ bool isAnyOf(const QList<qint64> &codes, std::initializer_list<qint64> wanted)
     return false;
 }
 
+// "no permission for INSERT access to TABLE PAY" in the user's words
+QString noPermissionText(const QStringList &texts)
+{
+    static const QHash<QString, QString> operations = {
+        {QStringLiteral("SELECT"), Texts::tr("чтение")},
+        {QStringLiteral("INSERT"), Texts::tr("добавление записей")},
+        {QStringLiteral("UPDATE"), Texts::tr("изменение записей")},
+        {QStringLiteral("DELETE"), Texts::tr("удаление записей")},
+        {QStringLiteral("EXECUTE"), Texts::tr("выполнение")},
+        {QStringLiteral("USAGE"), Texts::tr("использование")},
+        {QStringLiteral("REFERENCES"), Texts::tr("ссылка")},
+    };
+    static const QHash<QString, QString> objects = {
+        {QStringLiteral("TABLE"), Texts::tr("таблица")},
+        {QStringLiteral("VIEW"), Texts::tr("представление")},
+        {QStringLiteral("PROCEDURE"), Texts::tr("процедура")},
+        {QStringLiteral("FUNCTION"), Texts::tr("функция")},
+        {QStringLiteral("GENERATOR"), Texts::tr("генератор")},
+        {QStringLiteral("SEQUENCE"), Texts::tr("генератор")},
+        {QStringLiteral("EXCEPTION"), Texts::tr("исключение")},
+        {QStringLiteral("COLUMN"), Texts::tr("поле")},
+    };
+    const QString operation = texts.value(0).trimmed().toUpper();
+    const QString object = texts.value(1).trimmed().toUpper();
+    return Texts::noPermission().arg(operations.value(operation, operation.toLower()),
+                                     objects.value(object, object.toLower()),
+                                     texts.value(2).trimmed());
+}
+
 } // namespace
 
 Error makeError(ClientLibrary &client, const Firebird::IStatus *status)
@@ -158,6 +189,11 @@ Error makeError(ClientLibrary &client, const Firebird::IStatus *status)
                                isc_shutdown})) {
         kind = ErrorKind::LostConnection;
         userText = Texts::lostConnection().arg(serverText);
+    } else if (codes.contains(isc_no_priv)) {
+        kind = ErrorKind::NoPermission;
+        const QStringList texts = textsOf(arguments, isc_no_priv);
+        objectName = texts.value(2).trimmed();
+        userText = noPermissionText(texts);
     } else if (codes.contains(isc_string_truncation)) {
         kind = ErrorKind::Conversion;
         QList<qint64> limits;
@@ -171,7 +207,8 @@ Error makeError(ClientLibrary &client, const Firebird::IStatus *status)
     }
     // the explanation first, then what the server said, for the one who has to dig
     if (kind == ErrorKind::ForeignKey || kind == ErrorKind::UniqueKey || kind == ErrorKind::Check
-        || kind == ErrorKind::NotValid || kind == ErrorKind::LockConflict)
+        || kind == ErrorKind::NotValid || kind == ErrorKind::LockConflict
+        || kind == ErrorKind::NoPermission)
         userText += QLatin1Char('\n') + serverText;
     Error error(kind, userText, serverText, sqlCode, codes);
     error.setObjectName(objectName);

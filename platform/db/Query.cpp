@@ -338,6 +338,9 @@ bool Query::isNull(int column) const
 void Query::forget()
 {
     m_statement->releaseAll();
+    // prepared again on a new connection, the statement describes its columns afresh
+    m_columns.clear();
+    m_columnIndex.clear();
 }
 
 } // namespace Db

@@ -143,7 +143,7 @@ void tst_Errors::lostConnection()
         QFAIL("a killed connection answered");
     } catch (const Error &error) {
         QCOMPARE(error.kind(), ErrorKind::LostConnection);
-        QVERIFY(error.userText().startsWith(QStringLiteral("Соединение с базой данных потеряно.")));
+        QVERIFY(error.userText().startsWith(QStringLiteral("Нет подключения к базе данных.\n")));
     }
     // the connection is closed, the program goes on and may connect again
     QVERIFY(!m_database->isConnected());

@@ -25,6 +25,7 @@ private slots:
     void valuesAndDataSet();
     void backupThroughServiceManager();
     void eventsThroughServer();
+    void reconnectKeepsTypedRows();
     void lostConnection(); // last: it kills the server
 
 private:
@@ -150,6 +151,80 @@ void tst_Network::eventsThroughServer()
     posting.queryValue(QStringLiteral("execute block as begin post_event 'firm'; end"));
     QVERIFY(received.wait(10000));
     QCOMPARE(received.first().at(1).toInt(), 1);
+}
+
+// The attachment ends under an open dataset with a row being edited and one being inserted:
+// after reconnecting, the dataset reads its rows again (its statement described anew) and
+// both rows are typed again, still unposted; the edited one is stored once posted.
+void tst_Network::reconnectKeepsTypedRows()
+{
+    Database admin(settings());
+    admin.open();
+    QVERIFY(admin.execute(QStringLiteral(
+        "recreate table T_RECONNECT (ID integer not null primary key, NAME varchar(30), "
+        "SUMMA numeric(18,2))")));
+    QVERIFY(admin.execute(QStringLiteral(
+        "insert into T_RECONNECT values (1, 'один', 10.50)")));
+    QVERIFY(admin.execute(QStringLiteral(
+        "insert into T_RECONNECT values (2, 'два', 20)")));
+    Database database(settings());
+    database.open();
+    int lost = 0;
+    database.setConnectionLostHandler([&lost] { ++lost; });
+    Transaction transaction(database);
+    DataSet rows(database, transaction);
+    rows.setSelectSql(QStringLiteral("select ID, NAME, SUMMA from T_RECONNECT order by ID"));
+    rows.setUpdateTable(QStringLiteral("T_RECONNECT"));
+    rows.setKeyFields(QStringLiteral("ID"));
+    rows.setAutoCommit(true);
+    rows.open();
+    rows.setCurrentRow(1);
+    rows.setValue(QStringLiteral("NAME"), QStringLiteral("два с половиной"));
+
+    QVERIFY(admin.execute(QStringLiteral(
+        "delete from mon$attachments where mon$attachment_id <> current_connection")));
+    QVERIFY_THROWS_EXCEPTION(Error, rows.post());
+    QCOMPARE(lost, 1);
+    QVERIFY(!database.isConnected());
+    QCOMPARE(rows.state(), DataSetState::Edit);
+
+    const std::optional<DataSet::PendingRow> typed = rows.takePendingRow();
+    QVERIFY(typed);
+    QCOMPARE(rows.state(), DataSetState::Browse);
+    database.reconnect();
+    QCOMPARE(database.currentUser(), QStringLiteral("SYSDBA"));
+    rows.reopenLocate();
+    QCOMPARE(rows.fieldCount(), 3);
+    QCOMPARE(rows.currentRow(), 1);
+    QVERIFY(rows.restorePendingRow(*typed));
+    QCOMPARE(rows.state(), DataSetState::Edit);
+    QCOMPARE(rows.value(QStringLiteral("NAME")).toString(), QStringLiteral("два с половиной"));
+    rows.post();
+    QCOMPARE(admin.queryValue(QStringLiteral("select NAME from T_RECONNECT where ID = 2")).toString(),
+             QStringLiteral("два с половиной"));
+
+    // a new row comes back as a new row; one whose edited row is gone does not come back
+    rows.insert();
+    rows.setValue(QStringLiteral("ID"), 3);
+    rows.setValue(QStringLiteral("SUMMA"), QStringLiteral("7.25"));
+    const QVariant summa = rows.value(QStringLiteral("SUMMA"));
+    QVERIFY(!summa.isNull());
+    const std::optional<DataSet::PendingRow> inserted = rows.takePendingRow();
+    QVERIFY(inserted);
+    QCOMPARE(rows.rowCount(), 2);
+    QVERIFY(rows.restorePendingRow(*inserted));
+    QCOMPARE(rows.state(), DataSetState::Insert);
+    QCOMPARE(rows.value(QStringLiteral("SUMMA")), summa);
+    QCOMPARE(rows.value(QStringLiteral("ID")).toInt(), 3);
+    rows.cancel();
+    rows.first();
+    rows.setValue(QStringLiteral("NAME"), QStringLiteral("первый"));
+    const std::optional<DataSet::PendingRow> edited = rows.takePendingRow();
+    QVERIFY(admin.execute(QStringLiteral("delete from T_RECONNECT where ID = 1")));
+    rows.reopenLocate();
+    QVERIFY(!rows.restorePendingRow(*edited));
+    QCOMPARE(rows.state(), DataSetState::Browse);
+    QCOMPARE(rows.rowCount(), 1);
 }
 
 void tst_Network::lostConnection()
