@@ -30,6 +30,7 @@ inline QString orders() { return tr("Приказы"); }
 inline QString protocols() { return tr("Протоколы"); }
 inline QString persons() { return tr("Персоны"); }
 inline QString dictionaries() { return tr("Словари"); }
+inline QString changeLog() { return tr("Журнал изменений"); }
 
 // main menu
 inline QString menuData() { return tr("Данные"); }
@@ -43,6 +44,12 @@ inline QString save() { return tr("Сохранить"); }
 inline QString saveHint() { return tr("Сохранить изменения"); }
 inline QString filter() { return tr("Фильтр"); }
 inline QString exit() { return tr("Выход"); }
+inline QString reconnect() { return tr("Подключиться заново"); }
+inline QString reconnectHint() { return tr("Подключиться к базе данных заново и перечитать открытые окна"); }
+inline QString connectionLost() { return tr("Нет подключения к базе данных. Чтобы подключиться снова: «Данные» → «Подключиться заново»."); }
+inline QString stillConnected() { return tr("Подключение к базе данных в порядке."); }
+inline QString reconnected() { return tr("Подключение к базе данных восстановлено."); }
+inline QString reconnectedWithProblems() { return tr("Подключение к базе данных восстановлено, но не всё удалось перечитать:\n%1"); }
 inline QString notPostedAtExit() { return tr("Изменение в окне «%1» не сохранено при завершении программы: %2"); }
 inline QString history() { return tr("История версий"); }
 inline QString tileVertical() { return tr("&Вертикально"); }

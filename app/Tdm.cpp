@@ -4,6 +4,8 @@
 #include "ShellHooks.h"
 #include "TFIBBackupDialogNX.h"
 
+#include "platform/db/DbTexts.h"
+#include "platform/db/Error.h"
 #include "platform/ui/SettingsStore.h"
 #include "reports/ReportShell.h"
 #include "reports/ReportsInBase.h"
@@ -63,6 +65,27 @@ bool Tdm::create(const LoginUi &ui)
     if (shellHooks().checkForUpdates && shellHooks().checkForUpdates(true) == StartupStep::End)
         return false; // the installer runs now: no login, no main window
     return SilentLogin(db, &pFIBTransaction1, ui);
+}
+
+bool Tdm::reconnect()
+{
+    if (db.isConnected()) {
+        try {
+            db.queryValue(QStringLiteral("select 1 from rdb$database"));
+            return false;
+        } catch (const Db::Error &error) {
+            if (error.kind() != Db::ErrorKind::LostConnection)
+                throw;
+        }
+    }
+    try {
+        db.reconnect();
+    } catch (const Db::Error &error) {
+        throw Db::Error(error.kind(), Db::Texts::reconnectFailed().arg(error.userText()),
+                        error.serverMessage(), error.sqlCode(), error.gdsCodes());
+    }
+    pFIBTransaction1.start();
+    return true;
 }
 
 bool Tdm::backup(QWidget *parent)

@@ -48,6 +48,11 @@ public:
     // came from, or into a file. True when it was written.
     bool frxDesigner1SaveReport(Rpt::Report &report, bool saveAs);
 
+    // Makes the connection again when it was lost (with the login it was made with) and
+    // starts the shared transaction; false when the connection still works. Throws what the
+    // server says when it cannot connect.
+    bool reconnect();
+
     // Runs the backup dialog on `db` and the backup service; returns whether a backup ran.
     bool backup(QWidget *parent);
 };

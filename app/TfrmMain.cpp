@@ -40,6 +40,7 @@ TfrmMain::TfrmMain(Tdm &dm, const QStringList &arguments, QWidget *parent)
     setCentralWidget(m_frame);
     m_dispatcher = new WindowDispatcher(m_frame, &programSettings(), this);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    m_dm.db.setConnectionLostHandler([this] { statusBar()->showMessage(Texts::connectionLost()); });
 
     createActions();
     createMenus();
@@ -56,6 +57,7 @@ TfrmMain::TfrmMain(Tdm &dm, const QStringList &arguments, QWidget *parent)
 TfrmMain::~TfrmMain()
 {
     m_dispatcher->setShuttingDown();
+    m_dm.db.setConnectionLostHandler({});
 }
 
 QMdiSubWindow *TfrmMain::childWindow(int tag) const

@@ -71,6 +71,7 @@ private:
 
     void aFirmExecute(QAction *sender);
     void aHistoryExecute();
+    void reconnectExecute();
     void tileVertically();
     void fillWindowMenu();
     void mergeChildMenu(QMdiSubWindow *window);

@@ -16,10 +16,13 @@
 #include "WindowRegistry.h"
 
 #include "framework/ActionIds.h"
+#include "framework/TnxChildForm.h"
 
 #include <QAction>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 
 namespace App {
@@ -46,6 +49,7 @@ const RegisterAction registerTable[] = {
     {Ids::aProtocol, tagProtocol, &Texts::protocols, &noHint, QColor(60, 140, 70)},
     {Ids::aPerson, tagPerson, &Texts::persons, &noHint, QColor(130, 70, 150)},
     {Ids::aDic, tagDic, &Texts::dictionaries, &noHint, QColor(110, 110, 110)},
+    {Ids::aChangeLog, tagChangeLog, &Texts::changeLog, &noHint, QColor(150, 120, 40)},
 };
 
 // The tool bar's order differs from the list's.
@@ -112,6 +116,9 @@ void TfrmMain::createActions()
         box.exec();
     });
 
+    QAction *reconnect = createAction(Ids::aReconnect, Texts::reconnect(), Texts::reconnectHint());
+    connect(reconnect, &QAction::triggered, this, [this] { reconnectExecute(); });
+
     QAction *exit = createAction(Ids::aExit, Texts::exit());
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
@@ -131,6 +138,7 @@ void TfrmMain::createMenus()
 {
     QMenu *data = menuBar()->addMenu(Texts::menuData());
     data->addAction(m_actions.action(Ids::DataSetPost1));
+    data->addAction(m_actions.action(Ids::aReconnect));
     data->addSeparator();
     data->addAction(m_actions.action(Ids::aExit));
 
@@ -140,6 +148,7 @@ void TfrmMain::createMenus()
     m_serviceMenu = menuBar()->addMenu(Texts::menuService());
     m_serviceMenu->addAction(m_actions.action(Ids::aReportEditor));
     m_serviceMenu->addAction(m_actions.action(Ids::aBackup));
+    m_serviceMenu->addAction(m_actions.action(Ids::aChangeLog));
 
     m_windowsMenu = menuBar()->addMenu(Texts::menuWindows());
     connect(m_windowsMenu, &QMenu::aboutToShow, this, [this] { fillWindowMenu(); });
@@ -179,6 +188,25 @@ void TfrmMain::loadPlugins()
     QMenu *plugins = m_serviceMenu->addMenu(Texts::menuPlugins());
     plugins->addActions(m_pluginManager->actions());
     plugins->setEnabled(!m_pluginManager->actions().isEmpty());
+}
+
+void TfrmMain::reconnectExecute()
+{
+    runGuarded([this] {
+        if (!m_dm.reconnect()) {
+            statusBar()->showMessage(Texts::stillConnected(), 5000);
+            return;
+        }
+        statusBar()->clearMessage();
+        QStringList problems;
+        for (QMdiSubWindow *window : m_frame->subWindowList()) {
+            if (auto *form = qobject_cast<Framework::TnxChildForm *>(window->widget()))
+                problems += form->readAgainAfterReconnect();
+        }
+        if (!problems.isEmpty())
+            throw UserError(Texts::reconnectedWithProblems().arg(problems.join(QLatin1Char('\n'))));
+        statusBar()->showMessage(Texts::reconnected(), 5000);
+    });
 }
 
 void TfrmMain::fillReports()

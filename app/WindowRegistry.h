@@ -15,6 +15,7 @@ using Framework::tagOrd;
 using Framework::tagProtocol;
 using Framework::tagPerson;
 using Framework::tagDic;
+using Framework::tagChangeLog;
 
 // The window class a register action opens, by the action's tag. Register windows add their
 // row at start-up, before the main window exists; a later row for a tag replaces the earlier.

@@ -18,6 +18,8 @@ inline constexpr char nxAbout1[] = "nxAbout1";
 inline constexpr char aExit[] = "aExit";
 inline constexpr char aReportEditor[] = "aReportEditor";
 inline constexpr char aBackup[] = "aBackup";
+inline constexpr char aReconnect[] = "aReconnect";
+inline constexpr char aChangeLog[] = "aChangeLog";
 
 // The log window.
 inline constexpr char aClearAll[] = "aClearAll";

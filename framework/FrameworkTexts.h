@@ -70,4 +70,7 @@ inline QString yes() { return tr("Да"); }
 inline QString fieldEditor() { return tr("Редактор поля"); }
 inline QString fieldEditorCancelHint() { return tr("Cancel"); }
 
+// reading a window anew after the connection was made again
+inline QString typedRowGone() { return tr("Запись, которую вы изменяли, удалена другим пользователем: введённые в неё значения не сохранены."); }
+
 } // namespace Framework::Texts

@@ -10,6 +10,7 @@ enum RegisterTag {
     tagProtocol = 6, // "Протоколы"
     tagPerson = 7,   // "Персоны"
     tagDic = 88,     // "Словари"
+    tagChangeLog = 9, // "Журнал изменений" of the "Сервис" menu
 };
 
 } // namespace Framework

@@ -117,6 +117,39 @@ bool TnxChildForm::postPendingChanges(QStringList *refusals)
     return posted;
 }
 
+QStringList TnxChildForm::readAgainAfterReconnect()
+{
+    for (Grid::DBGrid *grid : grids())
+        grid->commitEditor();
+    // the typed rows are taken out first: reading a master again would post its details'
+    QList<std::pair<Db::DataSet *, Db::DataSet::PendingRow>> typed;
+    for (Db::DataSet *dataSet : dataSets()) {
+        if (dataSet->isActive()) {
+            if (std::optional<Db::DataSet::PendingRow> row = dataSet->takePendingRow())
+                typed.append({dataSet, *row});
+        }
+    }
+    QStringList problems;
+    for (Db::DataSet *dataSet : dataSets()) {
+        if (dataSet->master() || !dataSet->isActive())
+            continue;
+        try {
+            dataSet->reopenLocate(); // its details follow it
+        } catch (const std::exception &) {
+            problems.append(Ui::currentErrorText());
+        }
+    }
+    for (const auto &[dataSet, row] : typed) {
+        try {
+            if (!dataSet->restorePendingRow(row))
+                problems.append(Texts::typedRowGone());
+        } catch (const std::exception &) {
+            problems.append(Ui::currentErrorText());
+        }
+    }
+    return problems;
+}
+
 void TnxChildForm::closeEvent(QCloseEvent *event)
 {
     if (!postPendingChanges()) {

@@ -102,6 +102,12 @@ public:
     // this first and the window stays open when it says false.
     bool postPendingChanges(QStringList *refusals = nullptr);
 
+    // Reads the window's open datasets anew once the connection has been made again after it
+    // was lost: the same rows current, and every row being edited or inserted with what was
+    // typed into it, still unposted. Returns why a typed row could not be kept (its row was
+    // deleted meanwhile); each dataset that cannot be read is said so too.
+    QStringList readAgainAfterReconnect();
+
 protected:
     // Neither is owned; the data module outlives every window.
     TnxChildForm(Db::Database &database, Db::Transaction &transaction,

@@ -78,4 +78,30 @@ inline QString actNotOpened() { return tr("Не удалось открыть а
 inline QString actNumberFirst() { return tr("Сначала укажите номер акта: результаты проверки относятся к акту."); }
 inline QString noOrderForFirm() { return tr("Сначала выберите приказ, в проверку которого добавить организацию."); }
 
+// the change log
+inline QString changeLogTitle() { return tr("Журнал изменений"); }
+inline QString logWhen() { return tr("Когда"); }
+inline QString logUser() { return tr("Пользователь"); }
+inline QString logRole() { return tr("Роль"); }
+inline QString logTable() { return tr("Данные"); }
+inline QString logOperation() { return tr("Действие"); }
+inline QString logRowKey() { return tr("Запись"); }
+inline QString logFirm() { return tr("Фирма"); }
+inline QString logColumn() { return tr("Поле"); }
+inline QString logOldValue() { return tr("Было"); }
+inline QString logNewValue() { return tr("Стало"); }
+inline QString logAdded() { return tr("добавление"); }
+inline QString logChanged() { return tr("изменение"); }
+inline QString logDeleted() { return tr("удаление"); }
+inline QString logTableFirm() { return tr("Фирмы"); }
+inline QString logTableDecision() { return tr("Решения"); }
+inline QString logTablePay() { return tr("Счета и платежи"); }
+inline QString logTablePerson() { return tr("Персоны"); }
+inline QString logTableCheck() { return tr("Проверки"); }
+inline QString logTableOrder() { return tr("Приказы"); }
+inline QString logEveryone() { return tr("(все)"); }
+inline QString logFrom() { return tr("с"); }
+inline QString logTo() { return tr("по"); }
+inline QString logFirmHint() { return tr("Начните вводить название фирмы; пусто — все фирмы"); }
+
 } // namespace Registers::Texts

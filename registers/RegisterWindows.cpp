@@ -1,5 +1,6 @@
 #include "RegisterWindows.h"
 
+#include "TfrmChangeLog.h"
 #include "TfrmDicEditor.h"
 #include "TfrmOrd.h"
 #include "TfrmPerson.h"
@@ -16,6 +17,7 @@ void registerWindows(const Framework::WindowRegistrar &registrar,
     registrar(Framework::tagProtocol, [context] { return new TfrmProtocol(context); });
     registrar(Framework::tagPerson, [context] { return new TfrmPerson(context); });
     registrar(Framework::tagDic, [context] { return new TfrmDicEditor(context); });
+    registrar(Framework::tagChangeLog, [context] { return new TfrmChangeLog(context); });
 }
 
 } // namespace Registers

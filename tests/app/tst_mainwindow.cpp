@@ -139,6 +139,7 @@ void tst_MainWindow::registerActions()
         QStringLiteral("aProtocol Протоколы  1"),
         QStringLiteral("aPerson Персоны  1"),
         QStringLiteral("aDic Словари  1"),
+        QStringLiteral("aChangeLog Журнал изменений  1"),
     }));
     auto *toolBar = main->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
     QStringList buttons;

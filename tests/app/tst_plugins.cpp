@@ -173,7 +173,7 @@ void tst_Plugins::unreadableListKeepsTheProgram_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("statement"); // run on the database first
-    QTest::newRow("no right to read") << "IVANOV" << "grant select on IBE$REPORTS to PUBLIC";
+    QTest::newRow("no right to read") << "IVANOV" << "revoke select on interface from PUBLIC";
     QTest::newRow("no table") << "SYSDBA" << "drop table interface";
 }
 
