@@ -80,13 +80,13 @@ DeclaredDataSet logRows()
         .parameter("DATE_FROM", QDate::currentDate().addDays(-30))
         .parameter("DATE_TO", QVariant())
         .fields({DeclaredField("CHANGED_AT").title(Texts::logWhen())
-                     .displayFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss")).width(18),
-                 DeclaredField("USER_NAME").title(Texts::logUser()).width(14),
-                 DeclaredField("ROLE_NAME").title(Texts::logRole()).width(16),
+                     .displayFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss")).width(21),
+                 DeclaredField("USER_NAME").title(Texts::logUser()).width(15),
+                 DeclaredField("ROLE_NAME").title(Texts::logRole()).width(19),
                  DeclaredField("TABLE_NAME").title(Texts::logTable()).displayText(&tableCaption)
-                     .width(14),
+                     .width(17),
                  DeclaredField("OPERATION").title(Texts::logOperation())
-                     .displayText(&operationCaption).width(11),
+                     .displayText(&operationCaption).width(13),
                  DeclaredField("FIRM_NAME").title(Texts::logFirm()).width(30),
                  DeclaredField("ROW_KEY").title(Texts::logRowKey()).width(20),
                  DeclaredField("COLUMN_NAME").title(Texts::logColumn()).width(14),
@@ -108,7 +108,7 @@ TfrmChangeLog::TfrmChangeLog(const Framework::WindowContext &context, QWidget *p
                                      "select distinct USER_NAME from CHANGE_LOG order by 1"))
                 .dataSet(listDataSet("fdsFirmList", "select ID, NAME from FIRM order by NAME"))
                 .dataSet(logRows())
-                .grid(Framework::DeclaredGrid("DBGridEh1", "fdsLog").readOnly()));
+                .grid(Framework::DeclaredGrid("DBGridEh1", "fdsLog").readOnly().fitToWidth()));
     fdsLog = dataSet(QStringLiteral("fdsLog"));
     fdsUsers = dataSet(QStringLiteral("fdsUsers"));
     fdsFirmList = dataSet(QStringLiteral("fdsFirmList"));
