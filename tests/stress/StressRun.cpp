@@ -300,6 +300,8 @@ void Controller::check(const QList<QList<OpRecord>> &logs, const QMultiHash<int,
                 continue;
             }
             ++m_result.saved;
+            if (op.type == QLatin1String("bills"))
+                m_result.bills += int(op.writes.size());
             for (const Write &write : op.writes) {
                 const auto found = std::find_if(taken.begin(), taken.end(), [&](const Logged &l) {
                     return l.table == write.table && l.id == write.id && l.action == write.action;
@@ -411,12 +413,13 @@ QString RunResult::summary() const
     QStringList kinds;
     for (auto it = errorsByKind.cbegin(); it != errorsByKind.cend(); ++it)
         kinds.append(QStringLiteral("%1 %2").arg(it.key()).arg(it.value()));
-    return QStringLiteral("operations %1, saved %2, refused %3, conflicts %4\n"
+    return QStringLiteral("operations %1, saved %2 (bills made %10), refused %3, conflicts %4\n"
                           "errors by kind: %5\nlost %6, faults %7, time %8 s, %9 operations/s")
         .arg(operations).arg(saved).arg(refused).arg(conflicts)
         .arg(kinds.isEmpty() ? QStringLiteral("none") : kinds.join(QStringLiteral(", ")))
         .arg(lost).arg(faults.size()).arg(seconds, 0, 'f', 1)
-        .arg(seconds > 0 ? operations / seconds : 0.0, 0, 'f', 0);
+        .arg(seconds > 0 ? operations / seconds : 0.0, 0, 'f', 0)
+        .arg(bills);
 }
 
 RunResult run(const RunOptions &options)

@@ -23,6 +23,7 @@ struct RunResult
     int saved = 0;
     int refused = 0;
     int conflicts = 0; // lock conflicts and rows changed by another user
+    int bills = 0;     // bills ADD_BILLS made in the saved calls
     QMap<QString, int> errorsByKind;
     // saved writes the database never took, and values a saved write left that vanished
     // without a later saved write of the same row and column
