@@ -309,6 +309,8 @@ private:
     bool isFieldUpdatable(const Field &field) const;
     void commitChange();
     void finishPost(QVariantList &values, const QVariantList &keys);
+    void takePosted(QVariantList &values, const QVariantList &keys);
+    bool changesNothing() const; // every value of the edit equals the one before it
     void refreshValues(QVariantList &values, const QVariantList &keys);
     QString generatedInsert() const;
     QString generatedUpdate(const QVariantList &newValues, const QVariantList &oldValues) const;

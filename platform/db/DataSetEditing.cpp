@@ -476,6 +476,13 @@ void DataSet::postUpdate()
         return;
     }
     const QString sql = m_updateSql.isEmpty() ? generatedUpdate(m_buffer, m_old) : m_updateSql;
+    if (sql.isEmpty() && m_changedOnly && changesNothing()) {
+        // every value was typed over with the one the row held: nothing to write; the row
+        // is read back as after any post
+        QVariantList values = m_buffer;
+        takePosted(values, m_old);
+        return;
+    }
     if (sql.isEmpty())
         throw Error(ErrorKind::Other, Texts::noStatementFor().arg(QStringLiteral("update")));
     QVariantList values = m_buffer;
@@ -504,10 +511,27 @@ void DataSet::requireRowsAffected(const Query &query) const
         throw Error(ErrorKind::RecordChanged, Texts::recordChangedByOther());
 }
 
+bool DataSet::changesNothing() const
+{
+    for (qsizetype column = 0; column < m_buffer.size(); ++column) {
+        const QVariant &value = m_buffer[column];
+        const QVariant old = m_old.value(column);
+        if (value != old || value.isValid() != old.isValid())
+            return false;
+    }
+    return true;
+}
+
 // Commits the written row, reads it back and leaves the edit.
 void DataSet::finishPost(QVariantList &values, const QVariantList &keys)
 {
     commitChange();
+    takePosted(values, keys);
+}
+
+// Reads the posted row back and leaves the edit.
+void DataSet::takePosted(QVariantList &values, const QVariantList &keys)
+{
     refreshValues(values, keys);
     m_rows[size_t(m_editSource)].values = Internal::PackedRow::pack(values);
     dropLocalOrder();

@@ -1,4 +1,6 @@
+#include "DemoDataGenerator.h"
 #include "ModalDriver.h"
+#include "TableDigests.h"
 #include "TestDatabase.h"
 #include "TestServer.h"
 
@@ -38,9 +40,11 @@ private slots:
     void backup();
     void logGoesDuringBackup_data();
     void logGoesDuringBackup();
+    void restoreGivesSameRows();
 
 private:
     bool restoresWithRows(const QString &backup);
+    QString restore(const QString &backup);
 
     QTemporaryDir m_home;
     QTemporaryDir m_folder;
@@ -57,6 +61,15 @@ void tst_Backup::initTestCase()
     m_server = std::make_unique<TestServer>();
     QVERIFY2(m_server->isValid(), qPrintable(m_server->error()));
     QVERIFY(m_test.isValid());
+    {
+        // a register with demo data in every table the demo fills
+        const std::unique_ptr<Db::Database> demo = m_test.connect();
+        DemoData::DemoOptions options;
+        options.firms = 40;
+        options.payments = 2000;
+        DemoData::DemoDataGenerator(options).fill(*demo);
+        demo->close();
+    }
     Db::ConnectionSettings settings;
     settings.databaseName = m_server->databaseName(m_test.path());
     settings.userName = QStringLiteral("SYSDBA");
@@ -64,7 +77,7 @@ void tst_Backup::initTestCase()
     m_dm = std::make_unique<Tdm>(settings);
     QVERIFY(m_dm->create());
     QVERIFY(m_dm->db.execute(QStringLiteral(
-        "insert into pkind (id, name) values (1, 'Совет')")));
+        "update or insert into pkind (id, name) values (1, 'Совет') matching (id)")));
     qunsetenv("ISC_USER");
     qunsetenv("ISC_PASSWORD");
 }
@@ -75,7 +88,8 @@ void tst_Backup::cleanup()
     qunsetenv("ISC_PASSWORD");
 }
 
-bool tst_Backup::restoresWithRows(const QString &backup)
+// The backup restored by gbak into a new file beside it; empty when gbak fails.
+QString tst_Backup::restore(const QString &backup)
 {
     const QString restored = backup + QStringLiteral(".fdb");
     QFile::remove(restored);
@@ -83,6 +97,14 @@ bool tst_Backup::restoresWithRows(const QString &backup)
     gbak.start(QStandardPaths::findExecutable(QStringLiteral("gbak")),
                {QStringLiteral("-c"), backup, restored});
     if (!gbak.waitForFinished(120000) || gbak.exitCode() != 0)
+        return QString();
+    return restored;
+}
+
+bool tst_Backup::restoresWithRows(const QString &backup)
+{
+    const QString restored = restore(backup);
+    if (restored.isEmpty())
         return false;
     Db::ConnectionSettings settings = m_test.settings();
     settings.databaseName = restored;
@@ -300,6 +322,49 @@ void tst_Backup::logGoesDuringBackup()
     QVERIFY(!m_dm->pFIBBackupService1.isActive());
     QTRY_VERIFY(!dialog.verboseWindow());
     QVERIFY(restoresWithRows(file));
+}
+
+// The program's backup restored by gbak holds the same rows as the register it was made of:
+// every table's row count and the digest of all its values.
+void tst_Backup::restoreGivesSameRows()
+{
+    const QString file = m_folder.filePath(QStringLiteral("same_rows.fbk"));
+    TFIBBackupDialogNX dialog;
+    dialog.setDatabase(&m_dm->db);
+    dialog.setService(&m_dm->pFIBBackupService1);
+    whenModal<TFIBBackupDialogNX>(this, [&](TFIBBackupDialogNX *shown) {
+        shown->selectFile(file);
+        shown->verboseBox()->setChecked(true); // the run has ended when the log has
+        static_cast<QDialog *>(shown)->accept();
+    });
+    QVERIFY(dialog.Execute());
+    if (TfrmVerbose *log = dialog.verboseWindow())
+        log->close();
+    const QString restored = restore(file);
+    QVERIFY(!restored.isEmpty());
+
+    const QList<TableDigest> original = tableDigests(m_dm->db);
+    Db::ConnectionSettings settings = m_test.settings();
+    settings.databaseName = restored;
+    Db::Database copy(settings);
+    copy.open();
+    const QList<TableDigest> back = tableDigests(copy);
+    QVERIFY(original.size() >= 20);
+    QCOMPARE(back.size(), original.size());
+    qint64 rows = 0;
+    for (qsizetype i = 0; i < original.size(); ++i) {
+        QCOMPARE(back[i].table, original[i].table);
+        QVERIFY2(back[i] == original[i], qPrintable(original[i].table));
+        rows += original[i].rows;
+    }
+    QVERIFY(rows > 2000);
+
+    // one cent in one payment is a difference the comparison sees
+    QVERIFY(copy.execute(QStringLiteral(
+        "update PAY set COST = COST + 0.01 where ID = (select min(ID) from PAY)")));
+    const QList<TableDigest> changed = tableDigests(copy);
+    for (qsizetype i = 0; i < original.size(); ++i)
+        QCOMPARE(changed[i] == original[i], original[i].table != QLatin1String("PAY"));
 }
 
 QTEST_MAIN(tst_Backup)

@@ -355,6 +355,18 @@ void tst_DataSet::updateWritesOnlyChangedColumns()
     // the refresh shows the other user's change too
     QCOMPARE(firms->value(QStringLiteral("CITY")), QVariant(QStringLiteral("Тверь")));
     QCOMPARE(firms->value(QStringLiteral("BOSS")), QVariant(QStringLiteral("Петров Пётр Петрович")));
+
+    // a value changed and typed back leaves nothing to write: the post ends the edit without
+    // a word and shows the row as the database holds it
+    run(QStringLiteral("update firm set city = 'Орёл' where id = 1"));
+    firms->setValue(QStringLiteral("CITY"), QStringLiteral("Москва"));
+    firms->setValue(QStringLiteral("CITY"), QStringLiteral("Тверь"));
+    QVERIFY(firms->isModified());
+    firms->post();
+    QCOMPARE(firms->state(), DataSetState::Browse);
+    QCOMPARE(otherValue(QStringLiteral("select city from firm where id = 1")),
+             QVariant(QStringLiteral("Орёл")));
+    QCOMPARE(firms->value(QStringLiteral("CITY")), QVariant(QStringLiteral("Орёл")));
 }
 
 void tst_DataSet::updateConflictLosesNothing()
