@@ -111,7 +111,12 @@ declare variable month_ integer;
 declare variable year_ integer;
 declare variable first_day date;
 declare variable month_name varchar(20);
+declare variable locked_ integer;
 begin
+    /* one billing of a firm at a time: a second one at the same moment would not yet see the
+       first one's bills and bill the same months again; it is refused while the first holds
+       the firm, and later finds those months billed */
+    select ID from FIRM where ID = :FIRM_ID with lock into :locked_;
     select STATE, VV, ODO from member(:FIRM_ID) into :state_, :vv_, :odo_;
     if (state_ = 'выбывший') then
         exception E_FIRM_LEFT 'Фирма выбыла из ВИРДА: счета на членские взносы ей не выставляются';

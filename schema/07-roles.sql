@@ -88,6 +88,7 @@ grant usage on generator GEN_PAY_UNMATCHED_ID to trigger PAY_UNMATCHED_BI;
 grant usage on generator GEN_PERSON_ID to trigger PERSON_BI;
 grant usage on generator GEN_ORD_ID to trigger ORD_BI;
 grant update on FIRM to trigger SUBJECT_AU;
+grant update on FIRM to procedure ADD_BILLS;
 grant execute on function FIRM_FULL_ADDRESS to trigger FIRM_BIU;
 grant execute on function FIRM_FULL_ADDRESS to trigger SUBJECT_AU;
 grant select on SUBJECT to function FIRM_FULL_ADDRESS;

@@ -230,6 +230,8 @@ bool Query::next()
     Internal::StatementHandle &handle = *m_statement;
     if (!handle.cursor) {
         handle.hasRow = false;
+        if (m_cursorLost)
+            throw Error(ErrorKind::LostConnection, Texts::notConnected());
         return false;
     }
     Internal::Connection &connection = m_database->connection();
@@ -261,6 +263,7 @@ void Query::close()
 {
     Internal::StatementHandle &handle = *m_statement;
     handle.hasRow = false;
+    m_cursorLost = false;
     if (!handle.cursor)
         return;
     Internal::Released<IResultSet> cursor = std::move(handle.cursor);
@@ -337,6 +340,8 @@ bool Query::isNull(int column) const
 
 void Query::forget()
 {
+    if (m_statement->cursor)
+        m_cursorLost = true;
     m_statement->releaseAll();
     // prepared again on a new connection, the statement describes its columns afresh
     m_columns.clear();

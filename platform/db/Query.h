@@ -114,6 +114,8 @@ private:
     QHash<QString, int> m_columnIndex;          // upper-case alias and name
     std::unique_ptr<Internal::StatementHandle> m_statement;
     bool m_blobsDeferred = false;
+    // the connection was lost with the cursor open: rows may be missing, not at their end
+    bool m_cursorLost = false;
 };
 
 } // namespace Db

@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Error.h"
+#include "platform/ui/ErrorGuard.h"
 #include "platform/ui/UserError.h"
 
 #include <QDate>
@@ -44,6 +45,7 @@ void DataSetModel::connectDataSet()
     });
     connect(data, &Db::DataSet::resetDone, this, [this] {
         m_pending.clear();
+        m_fetchFailed = false;
         setColumns(m_columns);
         endResetModel();
     });
@@ -381,13 +383,18 @@ bool DataSetModel::editCell(int dataRow, int column, const QVariant &value, int 
 
 bool DataSetModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_dataSet && m_dataSet->isActive() && !m_dataSet->isAllFetched();
+    return !parent.isValid() && m_dataSet && m_dataSet->isActive() && !m_dataSet->isAllFetched()
+           && !m_fetchFailed;
 }
 
 void DataSetModel::fetchMore(const QModelIndex &parent)
 {
-    if (canFetchMore(parent))
-        m_dataSet->fetchMore();
+    if (!canFetchMore(parent))
+        return;
+    // the view asks while it paints or scrolls: a failure is said once, and the rows read so
+    // far stay, until the dataset is read anew
+    if (!Ui::runGuarded(nullptr, [this] { m_dataSet->fetchMore(); }))
+        m_fetchFailed = true;
 }
 
 } // namespace Grid

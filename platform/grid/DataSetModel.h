@@ -96,6 +96,7 @@ private:
     TitleFontProvider m_titleFont;
     QString m_searchText;
     bool m_readOnly = false;
+    bool m_fetchFailed = false; // the last fetch failed; no more until the dataset resets
 };
 
 } // namespace Grid

@@ -26,6 +26,7 @@ private slots:
     void addBills();
     void addBillsRefuses_data();
     void addBillsRefuses();
+    void addBillsOnceAtATime();
     void filledKeysAndYears();
     void reimportReplacesYear();
     void personAssessment();
@@ -325,6 +326,31 @@ void tst_Routines::addBillsRefuses()
     QCOMPARE(value(QStringLiteral("select count(*) from pay where firm_id = ? and cost < 0"),
                    {firm}),
              QVariant(qlonglong(0)));
+}
+
+// Two billings of one firm at the same moment: the second is refused while the first holds
+// the firm, and once the first is committed a billing finds every month billed.
+void tst_Routines::addBillsOnceAtATime()
+{
+    const int firm = 1;
+    run(QStringLiteral("delete from pay where firm_id = ? and cost < 0"), {firm});
+    Database other(m_test->settings());
+    other.open();
+    Transaction first(*m_database, Transaction::defaultParameters());
+    Query billing(first);
+    billing.setSql(QStringLiteral("EXECUTE PROCEDURE ADD_BILLS (?, ?)"));
+    billing.setParameters({firm, -1});
+    billing.execute();
+    try {
+        other.queryValue(QStringLiteral("EXECUTE PROCEDURE ADD_BILLS (?, ?)"), 0, {firm, -1});
+        QFAIL("the firm was billed twice at once");
+    } catch (const Error &error) {
+        QCOMPARE(error.kind(), ErrorKind::LockConflict);
+    }
+    first.commit();
+    other.queryValue(QStringLiteral("EXECUTE PROCEDURE ADD_BILLS (?, ?)"), 0, {firm, -1});
+    QCOMPARE(value(QStringLiteral("select count(*) from pay where firm_id = ? and cost < 0"), {firm}),
+             QVariant(qlonglong(12 - QDate::currentDate().month() + 1)));
 }
 
 void tst_Routines::filledKeysAndYears()

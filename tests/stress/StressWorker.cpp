@@ -34,6 +34,7 @@ QString kindName(Db::ErrorKind kind)
     case Db::ErrorKind::Conversion: return QStringLiteral("conversion");
     case Db::ErrorKind::Settings: return QStringLiteral("settings");
     case Db::ErrorKind::LoginCancelled: return QStringLiteral("login cancelled");
+    case Db::ErrorKind::NoPermission: return QStringLiteral("no permission");
     case Db::ErrorKind::Other: break;
     }
     return QStringLiteral("other");

@@ -180,6 +180,11 @@ void tst_Network::reconnectKeepsTypedRows()
     rows.open();
     rows.setCurrentRow(1);
     rows.setValue(QStringLiteral("NAME"), QStringLiteral("два с половиной"));
+    DataSet paged(database, transaction);
+    paged.setSelectSql(rows.selectSql());
+    paged.setPageSize(1);
+    paged.open();
+    QCOMPARE(paged.rowCount(), 1);
 
     QVERIFY(admin.execute(QStringLiteral(
         "delete from mon$attachments where mon$attachment_id <> current_connection")));
@@ -187,6 +192,9 @@ void tst_Network::reconnectKeepsTypedRows()
     QCOMPARE(lost, 1);
     QVERIFY(!database.isConnected());
     QCOMPARE(rows.state(), DataSetState::Edit);
+    // rows not read yet are not taken for the end of the list
+    QVERIFY_THROWS_EXCEPTION(Error, paged.fetchMore());
+    QVERIFY(!paged.isAllFetched());
 
     const std::optional<DataSet::PendingRow> typed = rows.takePendingRow();
     QVERIFY(typed);
@@ -196,6 +204,9 @@ void tst_Network::reconnectKeepsTypedRows()
     rows.reopenLocate();
     QCOMPARE(rows.fieldCount(), 3);
     QCOMPARE(rows.currentRow(), 1);
+    paged.reopenLocate();
+    paged.fetchAll();
+    QCOMPARE(paged.rowCount(), 2);
     QVERIFY(rows.restorePendingRow(*typed));
     QCOMPARE(rows.state(), DataSetState::Edit);
     QCOMPARE(rows.value(QStringLiteral("NAME")).toString(), QStringLiteral("два с половиной"));
