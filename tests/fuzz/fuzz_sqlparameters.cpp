@@ -8,7 +8,7 @@
 
 namespace {
 
-// Every statement the program sends, one a line; the schema's files whole.
+// Every statement the program sends, one a line; the schema's files and the corpus whole.
 QList<QByteArray> statementsOf(const QByteArray &file)
 {
     if (!file.startsWith('#'))
@@ -57,7 +57,8 @@ int main(int argc, char **argv)
     Fuzz::Target target;
     target.name = QStringLiteral("sqlparameters");
     target.seeds = {QStringLiteral("tests/schema/statements.sql"),
-                    QStringLiteral("schema/04-procedures.sql")};
+                    QStringLiteral("schema/04-procedures.sql"),
+                    QStringLiteral("tests/fuzz/corpus/sqlparameters")};
     target.seedsOf = statementsOf;
     target.dictionary = {":", "?", ":OLD_ID", ":MAS_ID", "?NAME", "'", "''", "\"", "\"\"",
                          "--", "\n", "/*", "*/", "(", ")", "select ", " from ", " where ",
