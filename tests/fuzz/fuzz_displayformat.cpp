@@ -95,5 +95,6 @@ int main(int argc, char **argv)
                          "yy", "yyyy", "h", "hh", "n", "nn", "s", "ss", "'г.'", "E+", "%",
                          "1 234,50", "-0,005", "05.01.24", "31.12.9999", "да", "нет"};
     target.run = run;
+    target.maxLength = 4096; // pictures are short; long ones only slow the loop down
     return Fuzz::main(argc, argv, target);
 }

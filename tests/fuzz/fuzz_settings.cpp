@@ -95,5 +95,6 @@ int main(int argc, char **argv)
                          " 3 ", "ID,80,1", "NAME,0,0", ";", ",", "UTF8", "SYSDBA"};
     target.setUp = setUp;
     target.run = run;
+    target.maxLength = 4096; // stored values are short; long ones only slow the loop down
     return Fuzz::main(argc, argv, target);
 }
