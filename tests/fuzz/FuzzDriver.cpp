@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -380,10 +381,22 @@ int replay(const Target &target, const Options &options)
     return 0;
 }
 
+QTemporaryDir *scratch = nullptr;
+
 } // namespace
+
+QString scratchFolder()
+{
+    return scratch ? scratch->path() : QString();
+}
 
 int main(int argc, char **argv, const Target &target)
 {
+    // files the children write would otherwise go to disk with a flush each
+    QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
+                             ? QStringLiteral("/dev/shm/virda-fuzz-XXXXXX")
+                             : QDir::tempPath() + QStringLiteral("/virda-fuzz-XXXXXX"));
+    scratch = &folder;
     const std::optional<Options> options = parseOptions(argc, argv, target);
     if (!options) {
         usage(target);

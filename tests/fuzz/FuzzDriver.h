@@ -38,6 +38,10 @@ struct Target
 // or hung.
 int main(int argc, char **argv, const Target &target);
 
+// A folder for the surface's files (a statement to read, a settings home), in memory where
+// the system allows; made before the first child and removed when the loop ends.
+QString scratchFolder();
+
 // The input split at its first `count - 1` line feeds: fields of a structured input.
 QList<QByteArray> fields(const QByteArray &input, int count);
 

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -14,8 +13,7 @@ QString path;
 
 void setUp()
 {
-    static QTemporaryDir folder;
-    path = QDir(folder.path()).filePath(QStringLiteral("statement.txt"));
+    path = QDir(Fuzz::scratchFolder()).filePath(QStringLiteral("statement.txt"));
 }
 
 // The statements' own code page: Cyrillic letters of the tokens in Windows-1251.

@@ -11,8 +11,7 @@
 #include "platform/ui/SettingsStore.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
+#include <QFile>
 #include <QWidget>
 
 #include <memory>
@@ -34,11 +33,7 @@ QWidget *window = nullptr;
 
 void setUp()
 {
-    // every store written is saved with a flush to disk: kept in memory where the system can
-    static QTemporaryDir home(QDir(QStringLiteral("/dev/shm")).exists()
-                                  ? QStringLiteral("/dev/shm/virda-fuzz-XXXXXX")
-                                  : QDir::tempPath() + QStringLiteral("/virda-fuzz-XXXXXX"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Fuzz::scratchFolder()));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "fuzz_settings";
