@@ -5,51 +5,17 @@
 #include "TdlgUpgrade.h"
 #include "UpdateError.h"
 #include "UpdateTexts.h"
+#include "VersionFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QSettings>
-#include <QXmlStreamReader>
 
 namespace Update {
 
 namespace {
-
-// The version file's two elements under its root, whatever the root is called; a missing one
-// reads as empty. Nothing when the text is not well-formed XML.
-struct VersionFile
-{
-    QString version;
-    QString setup;
-};
-
-std::optional<VersionFile> parseVersionFile(const QString &text)
-{
-    QXmlStreamReader xml(text);
-    VersionFile file;
-    bool seenVersion = false;
-    bool seenSetup = false;
-    if (xml.readNextStartElement()) {
-        while (xml.readNextStartElement()) {
-            if (xml.name() == QLatin1String("version") && !seenVersion) {
-                file.version = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                seenVersion = true;
-            } else if (xml.name() == QLatin1String("setup") && !seenSetup) {
-                file.setup = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                seenSetup = true;
-            } else {
-                xml.skipCurrentElement();
-            }
-        }
-    }
-    while (!xml.atEnd())
-        xml.readNext();
-    if (xml.hasError())
-        return std::nullopt;
-    return file;
-}
 
 // The address an installer wrote into the program's uninstall record.
 QString uninstallUpdateUrl(const QString &title)

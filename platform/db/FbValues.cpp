@@ -398,7 +398,7 @@ void writeValue(Connection &connection, ITransaction *transaction, const Message
         const int maxCharacters = int(field.length) / bytesPerCharacter(field);
         if (bytes.size() > qsizetype(field.length)
             || (field.charset == CharsetUtf8 && characterCount(bytes) > maxCharacters))
-            throw conversionError(Texts::textTooLong().arg(name).arg(maxCharacters));
+            throw conversionError(Texts::textTooLong().arg(name, QString::number(maxCharacters)));
         if (field.type == SQL_VARYING) {
             store<unsigned short>(p, static_cast<unsigned short>(bytes.size()));
             std::memcpy(p + 2, bytes.constData(), size_t(bytes.size()));

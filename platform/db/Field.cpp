@@ -156,8 +156,8 @@ QVariant Field::fromText(const QString &text) const
         const qint64 high = kind == FieldKind::SmallInt ? SHRT_MAX
                             : kind == FieldKind::Integer ? INT_MAX : LLONG_MAX;
         if (!number || number->units() < low || number->units() > high)
-            throw fieldError(*this, Texts::fieldNotInteger()
-                                        .arg(text).arg(low).arg(high));
+            throw fieldError(*this, Texts::fieldNotInteger().arg(
+                                        text, QString::number(low), QString::number(high)));
         if (kind == FieldKind::BigInt)
             return QVariant(qlonglong(number->units()));
         return QVariant(int(number->units()));
@@ -165,8 +165,8 @@ QVariant Field::fromText(const QString &text) const
     case FieldKind::Numeric: {
         const auto number = Decimal::parse(compact, scale);
         if (!number)
-            throw fieldError(*this, Texts::fieldNotDecimal()
-                                        .arg(text).arg(scale));
+            throw fieldError(*this,
+                             Texts::fieldNotDecimal().arg(text, QString::number(scale)));
         return QVariant::fromValue(*number);
     }
     case FieldKind::Float: {

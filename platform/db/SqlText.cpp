@@ -64,17 +64,22 @@ void topLevelWords(const QString &sql, Visit visit)
     }
 }
 
-// The next top-level word after position, upper case, or empty.
-QString wordAfter(const QString &sql, qsizetype position)
+struct Word
 {
-    QString found;
+    qsizetype at;
+    QString text; // upper case
+};
+
+// Every top-level word in order, so that a clause can look at the word after it without
+// scanning the statement again.
+QList<Word> topLevelWordList(const QString &sql)
+{
+    QList<Word> words;
     topLevelWords(sql, [&](qsizetype at, const QString &word) {
-        if (at <= position)
-            return true;
-        found = word;
-        return false;
+        words.append({at, word});
+        return true;
     });
-    return found;
+    return words;
 }
 
 } // namespace
@@ -83,29 +88,29 @@ SelectClauses selectClauses(const QString &sql)
 {
     SelectClauses clauses;
     bool afterFrom = false;
-    topLevelWords(sql, [&](qsizetype at, const QString &word) {
+    const QList<Word> words = topLevelWordList(sql);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const qsizetype at = words.at(i).at;
+        const QString &word = words.at(i).text;
+        const QString next = i + 1 < words.size() ? words.at(i + 1).text : QString();
         if (word == QLatin1String("FROM")) {
             afterFrom = true;
         } else if (!afterFrom) {
-            return true;
+            continue;
         } else if (word == QLatin1String("WHERE") && clauses.where < 0 && clauses.tail < 0) {
             clauses.where = at;
         } else if (clauses.tail < 0
                    && (((word == QLatin1String("GROUP") || word == QLatin1String("ORDER"))
-                        && wordAfter(sql, at) == QLatin1String("BY"))
+                        && next == QLatin1String("BY"))
                        || word == QLatin1String("HAVING") || word == QLatin1String("PLAN")
                        || word == QLatin1String("ROWS") || word == QLatin1String("UNION")
-                       || (word == QLatin1String("FOR")
-                           && wordAfter(sql, at) == QLatin1String("UPDATE"))
-                       || (word == QLatin1String("WITH")
-                           && wordAfter(sql, at) == QLatin1String("LOCK")))) {
+                       || (word == QLatin1String("FOR") && next == QLatin1String("UPDATE"))
+                       || (word == QLatin1String("WITH") && next == QLatin1String("LOCK")))) {
             clauses.tail = at;
         }
-        if (word == QLatin1String("ORDER") && clauses.orderBy < 0
-            && wordAfter(sql, at) == QLatin1String("BY"))
+        if (word == QLatin1String("ORDER") && clauses.orderBy < 0 && next == QLatin1String("BY"))
             clauses.orderBy = at;
-        return true;
-    });
+    }
     return clauses;
 }
 

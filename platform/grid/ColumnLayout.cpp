@@ -8,10 +8,9 @@ QString serializeColumnLayout(const QList<ColumnState> &columns)
 {
     QStringList items;
     for (const ColumnState &column : columns) {
-        items.append(QStringLiteral("%1,%2,%3")
-                         .arg(column.field)
-                         .arg(column.width)
-                         .arg(column.visible ? 1 : 0));
+        // joined, not by arg(): a field name may hold "%1"
+        items.append(column.field + QLatin1Char(',') + QString::number(column.width)
+                     + (column.visible ? QLatin1String(",1") : QLatin1String(",0")));
     }
     return items.join(QLatin1Char(';'));
 }

@@ -49,7 +49,7 @@ QList<BandText::Segment> BandText::parse(const QString &text, const QString &ban
         }
         const qsizetype close = closingBracket(text, i);
         if (close < 0)
-            throw ReportError(Texts::unclosedPlaceholder().arg(bandName).arg(line), line);
+            throw ReportError(Texts::unclosedPlaceholder().arg(bandName, QString::number(line)), line);
         if (!literal.isEmpty())
             result.append({false, literal, QString(), line});
         literal.clear();

@@ -30,7 +30,8 @@ void DataSource::open(Db::Transaction &transaction, const ParameterValue &parame
     } catch (const Db::Error &error) {
         const QString text = error.serverMessage().isEmpty() ? error.userText()
                                                              : error.serverMessage();
-        throw ReportError(Texts::dataSetError().arg(name()).arg(m_definition.line).arg(text),
+        throw ReportError(Texts::dataSetError().arg(
+                              name(), QString::number(m_definition.line), text),
                           m_definition.line);
     }
     m_open = true;

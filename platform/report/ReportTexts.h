@@ -17,6 +17,7 @@ inline QString unknownElement() { return tr("Неизвестный элемен
 inline QString unknownBandType() { return tr("Неизвестный вид бэнда «%1»"); }
 inline QString badNumber() { return tr("Недопустимое число «%1» в атрибуте «%2»"); }
 inline QString unknownPaper() { return tr("Неизвестный размер бумаги «%1»"); }
+inline QString marginsTooWide() { return tr("Поля «%1» не оставляют места на странице"); }
 inline QString fileReadError() { return tr("Не удалось прочитать файл «%1»: %2"); }
 inline QString fileWriteError() { return tr("Не удалось записать файл «%1»: %2"); }
 inline QString scriptError() { return tr("Ошибка в скрипте отчета, строка %1: %2"); }

@@ -4,11 +4,21 @@
 #include "ReportTexts.h"
 #include "TemplateTags.h"
 
+#include <QRectF>
 #include <QXmlStreamReader>
 
 namespace Rpt {
 
 using namespace Internal::Tags;
+
+namespace {
+
+// What a page and its text can sensibly hold; "nan" and "inf" read as numbers and fail these.
+constexpr qreal largestMargin = 1000;   // millimetres
+constexpr qreal smallestFontSize = 1;   // points
+constexpr qreal largestFontSize = 1000;
+
+} // namespace
 
 ReportTemplate TemplateReader::read(const QByteArray &bytes)
 {
@@ -70,15 +80,24 @@ PageSetup TemplateReader::readPage()
             QLatin1Char(' '), Qt::SkipEmptyParts);
         bool ok = parts.size() == 4;
         qreal values[4] = {};
-        for (int i = 0; ok && i < 4; ++i)
+        for (int i = 0; ok && i < 4; ++i) {
             values[i] = parts.at(i).toDouble(&ok);
+            ok = ok && values[i] >= 0 && values[i] <= largestMargin;
+        }
         if (!ok)
             fail(Texts::badNumber().arg(attributes.value(margins), margins));
         setup.margins = QMarginsF(values[0], values[1], values[2], values[3]);
+        // the page must keep room for the bands; the layout would clip such margins silently
+        const QSizeF paperSize = setup.pageLayout().fullRect(QPageLayout::Millimeter).size();
+        if (values[0] + values[2] >= paperSize.width()
+            || values[1] + values[3] >= paperSize.height())
+            fail(Texts::marginsTooWide().arg(attributes.value(margins)));
     }
     if (attributes.hasAttribute(font))
         setup.fontFamily = attributes.value(font).toString();
     setup.fontSize = readNumber(fontSize, setup.fontSize);
+    if (!(setup.fontSize >= smallestFontSize && setup.fontSize <= largestFontSize))
+        fail(Texts::badNumber().arg(attributes.value(fontSize), fontSize));
     m_xml.skipCurrentElement();
     return setup;
 }

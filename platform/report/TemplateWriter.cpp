@@ -2,6 +2,8 @@
 
 #include "TemplateTags.h"
 
+#include <QLocale>
+#include <QStringList>
 #include <QXmlStreamWriter>
 
 namespace Rpt {
@@ -42,10 +44,15 @@ void TemplateWriter::writePage(const PageSetup &setup)
     m_xml.writeAttribute(orientation,
                          setup.orientation == QPageLayout::Landscape ? landscape : portrait);
     const QMarginsF &m = setup.margins;
-    m_xml.writeAttribute(margins, QStringLiteral("%1 %2 %3 %4")
-                                      .arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom()));
+    // every digit the reader took, so that the template reads back the same
+    const auto number = [](qreal value) {
+        return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    };
+    m_xml.writeAttribute(margins, QStringList{number(m.left()), number(m.top()),
+                                              number(m.right()), number(m.bottom())}
+                                      .join(QLatin1Char(' ')));
     m_xml.writeAttribute(font, setup.fontFamily);
-    m_xml.writeAttribute(fontSize, QString::number(setup.fontSize));
+    m_xml.writeAttribute(fontSize, number(setup.fontSize));
 }
 
 void TemplateWriter::writeVariable(const Variable &item)

@@ -7,14 +7,18 @@
 
 #include <QDateTime>
 
+#include <cmath>
 #include <optional>
 
 namespace Rpt::ValueText {
 
 namespace {
 
-Db::Decimal fromDouble(double value)
+// Nothing for a value a decimal cannot hold (infinite, not a number, 19 digits and more).
+std::optional<Db::Decimal> fromDouble(double value)
 {
+    if (!(std::fabs(value) < 1e18))
+        return std::nullopt;
     for (int scale = 9; scale > 0; --scale) {
         const std::optional<Db::Decimal> exact =
             Db::Decimal::parse(QString::number(value, 'f', scale), scale);
@@ -52,10 +56,12 @@ QString format(const QVariant &value, const QString &picture)
     case QMetaType::Short:
         return formatDecimal(Db::Decimal::fromInteger(value.toLongLong()), picture);
     case QMetaType::Double:
-    case QMetaType::Float:
-        if (picture.isEmpty())
+    case QMetaType::Float: {
+        const std::optional<Db::Decimal> exact = fromDouble(value.toDouble());
+        if (picture.isEmpty() || !exact)
             return QString::number(value.toDouble(), 'g', 15);
-        return formatDecimal(fromDouble(value.toDouble()), picture);
+        return formatDecimal(*exact, picture);
+    }
     case QMetaType::QDate:
         return formatDate(QDateTime(value.toDate(), QTime(0, 0)), picture);
     case QMetaType::QDateTime:

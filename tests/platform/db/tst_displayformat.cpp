@@ -128,6 +128,8 @@ void tst_DisplayFormat::fieldRefuses_data()
     QTest::newRow("too long") << int(FieldKind::Text) << "abcdef";
     QTest::newRow("smallint overflow") << int(FieldKind::SmallInt) << "40000";
     QTest::newRow("letters in a number") << int(FieldKind::Integer) << "12б";
+    QTest::newRow("message argument in a number") << int(FieldKind::Integer) << "%1";
+    QTest::newRow("message argument in money") << int(FieldKind::Numeric) << "%2%1";
     QTest::newRow("three decimals in money") << int(FieldKind::Numeric) << "1,005";
     QTest::newRow("impossible date") << int(FieldKind::Date) << "30.02.2024";
     QTest::newRow("not a flag") << int(FieldKind::Boolean) << "может";
@@ -145,6 +147,9 @@ void tst_DisplayFormat::fieldRefuses()
         QCOMPARE(error.kind(), ErrorKind::Conversion);
         QVERIFY2(error.userText().startsWith(QStringLiteral("Поле «Адрес, город»: ")),
                  qPrintable(error.userText()));
+        if (FieldKind(kind) != FieldKind::Text)
+            QVERIFY2(error.userText().contains(QStringLiteral("«%1»").arg(typed)),
+                     qPrintable(error.userText()));
     }
 }
 

@@ -73,6 +73,10 @@ void tst_SqlText::withoutOrderBy_data()
         << "select (select f from p order by post_id rows 1) b from firm";
     QTest::newRow("rows stays") << "select * from t order by a rows 5" << "select * from t rows 5";
     QTest::newRow("none") << "select * from t" << "select * from t";
+    // each ORDER looks at the word after it once: thousands of them read in one pass
+    QTest::newRow("many orders without by")
+        << "select * from t where " + QString("order;").repeated(3000) + " order by a"
+        << "select * from t where " + QString("order;").repeated(3000);
 }
 
 void tst_SqlText::withoutOrderBy()

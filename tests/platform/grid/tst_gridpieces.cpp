@@ -56,7 +56,9 @@ void tst_GridPieces::titles()
 
 void tst_GridPieces::layoutRoundTrip()
 {
-    const QList<ColumnState> columns{{"NAME", 240, true}, {"ID", 60, false}, {"CITY", 0, true}};
+    // a quoted column name may hold what a message argument would take
+    const QList<ColumnState> columns{{"NAME", 240, true}, {"ID", 60, false}, {"CITY", 0, true},
+                                     {"ЦЕНА %1", 80, true}};
     const QString text = serializeColumnLayout(columns);
     QCOMPARE(parseColumnLayout(text), columns);
 }

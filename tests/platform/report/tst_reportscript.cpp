@@ -173,6 +173,9 @@ void tst_ReportScript::functionCalls_data()
     QTest::newRow("from the script") << "[both('x')]" << "Здравствуйте, x! 4"
                                      << QStringList{"GREET(QString:x)", "TWICE(qlonglong:2)"};
     QTest::newRow("no result") << "[Nothing()]-" << "-" << QStringList{"NOTHING()"};
+    QTest::newRow("number beyond a format") << "[Twice(1e300):#,##0.00]" << "2e+300"
+                                            << QStringList{"TWICE(double:1e+300)"};
+    QTest::newRow("infinity with a format") << "[1 / 0:0.00]" << "inf" << QStringList{};
     QTest::newRow("html escaped") << "<b>[Greet('<i>')]</b>" << "Здравствуйте, <i>!"
                                   << QStringList{"GREET(QString:<i>)"};
 }

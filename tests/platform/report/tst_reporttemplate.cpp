@@ -60,6 +60,10 @@ void tst_ReportTemplate::roundTrip_data()
     emptyTexts.bands[0].text.clear();
     emptyTexts.variables[0].expression = "  spaced  ";
     QTest::newRow("empty and spaced texts") << emptyTexts;
+    ReportTemplate fineMargins = fullTemplate();
+    fineMargins.page.margins = QMarginsF(10.1234567, 0.3, 25.000001, 12.5);
+    fineMargins.page.fontSize = 10.0625;
+    QTest::newRow("margins and font size to the last digit") << fineMargins;
 }
 
 void tst_ReportTemplate::roundTrip()
@@ -115,6 +119,21 @@ void tst_ReportTemplate::refused_data()
         << QByteArray("<report>\n<page paper=\"B52\"/>\n</report>") << 2 << "B52";
     QTest::newRow("bad margins")
         << QByteArray("<report>\n<page margins=\"10 10 x 10\"/>\n</report>") << 2 << "10 10 x 10";
+    QTest::newRow("margins beyond the page")
+        << QByteArray("<report>\n<page margins=\"5 5 2 5922312\"/>\n</report>") << 2
+        << "5 5 2 5922312";
+    QTest::newRow("margins wider than landscape A5")
+        << QByteArray("<report>\n<page paper=\"A5\" orientation=\"landscape\" "
+                      "margins=\"100 10 110 10\"/>\n</report>")
+        << 2 << "не оставляют места";
+    QTest::newRow("margins not a number")
+        << QByteArray("<report>\n<page margins=\"nan 10 10 10\"/>\n</report>") << 2 << "nan";
+    QTest::newRow("negative margin")
+        << QByteArray("<report>\n<page margins=\"-1 10 10 10\"/>\n</report>") << 2 << "-1";
+    QTest::newRow("font size not a number")
+        << QByteArray("<report>\n<page fontSize=\"nan\"/>\n</report>") << 2 << "fontSize";
+    QTest::newRow("font size zero")
+        << QByteArray("<report>\n<page fontSize=\"0\"/>\n</report>") << 2 << "fontSize";
     QTest::newRow("element inside a band")
         << QByteArray("<report>\n<band type=\"summary\">\n<p>x</p></band>\n</report>") << 3 << "";
 }
