@@ -359,12 +359,16 @@ void tst_Backup::restoreGivesSameRows()
     }
     QVERIFY(rows > 2000);
 
-    // one cent in one payment is a difference the comparison sees
+    // one cent in one payment is a difference the comparison sees (and the change log's row
+    // for it)
     QVERIFY(copy.execute(QStringLiteral(
         "update PAY set COST = COST + 0.01 where ID = (select min(ID) from PAY)")));
     const QList<TableDigest> changed = tableDigests(copy);
-    for (qsizetype i = 0; i < original.size(); ++i)
-        QCOMPARE(changed[i] == original[i], original[i].table != QLatin1String("PAY"));
+    for (qsizetype i = 0; i < original.size(); ++i) {
+        const bool touched = original[i].table == QLatin1String("PAY")
+                             || original[i].table == QLatin1String("CHANGE_LOG");
+        QCOMPARE(changed[i] == original[i], !touched);
+    }
 }
 
 QTEST_MAIN(tst_Backup)
