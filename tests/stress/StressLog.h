@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -56,5 +57,14 @@ inline int operationCode(int worker, int operation)
 // The text a value is compared by: the same for what a worker typed and what the database
 // gives back. NULL is a null QVariant.
 QVariant canonical(const QVariant &value);
+
+// The columns the workers write and the check compares.
+inline const QStringList firmColumns = {
+    QStringLiteral("OPF"), QStringLiteral("NAME"), QStringLiteral("INN"), QStringLiteral("OGRN"),
+    QStringLiteral("CITY"), QStringLiteral("EMP_HI_COUNT"), QStringLiteral("CONTROL_DATE"),
+    QStringLiteral("AFFILANT"), QStringLiteral("COMMENT")};
+inline const QStringList payColumns = {QStringLiteral("FIRM_ID"), QStringLiteral("PAYDATE"),
+                                       QStringLiteral("KIND"), QStringLiteral("COST"),
+                                       QStringLiteral("DESCR")};
 
 } // namespace Stress

@@ -54,14 +54,6 @@ const char *const dictionaryRows[] = {
     "insert into chv (vv, odo, virda, amount) values (1, 1, 'С', 5000)",
 };
 
-const QStringList firmColumns = {
-    QStringLiteral("OPF"), QStringLiteral("NAME"), QStringLiteral("INN"), QStringLiteral("OGRN"),
-    QStringLiteral("CITY"), QStringLiteral("EMP_HI_COUNT"), QStringLiteral("CONTROL_DATE"),
-    QStringLiteral("AFFILANT"), QStringLiteral("COMMENT")};
-const QStringList payColumns = {QStringLiteral("FIRM_ID"), QStringLiteral("PAYDATE"),
-                                QStringLiteral("KIND"), QStringLiteral("COST"),
-                                QStringLiteral("DESCR")};
-
 using Row = QVariantMap;                      // column -> canonical value
 using Table = QMap<int, Row>;                 // id -> row
 using Tables = QMap<QString, Table>;          // FIRM, PAY

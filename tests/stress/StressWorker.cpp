@@ -40,14 +40,6 @@ QString kindName(Db::ErrorKind kind)
     return QStringLiteral("other");
 }
 
-const QStringList firmColumns = {
-    QStringLiteral("OPF"), QStringLiteral("NAME"), QStringLiteral("INN"), QStringLiteral("OGRN"),
-    QStringLiteral("CITY"), QStringLiteral("EMP_HI_COUNT"), QStringLiteral("CONTROL_DATE"),
-    QStringLiteral("AFFILANT"), QStringLiteral("COMMENT")};
-const QStringList payColumns = {QStringLiteral("FIRM_ID"), QStringLiteral("PAYDATE"),
-                                QStringLiteral("KIND"), QStringLiteral("COST"),
-                                QStringLiteral("DESCR")};
-
 class Worker
 {
 public:
