@@ -1,6 +1,7 @@
 #include "PageSetupDialog.h"
 
 #include "ReportUiTexts.h"
+#include "UiSupport.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -57,6 +58,20 @@ void PageSetupDialog::fillPapers()
     if (m_paper->findData(int(m_page.paper)) < 0)
         m_paper->addItem(QPageSize::name(m_page.paper), int(m_page.paper));
     m_paper->setCurrentIndex(m_paper->findData(int(m_page.paper)));
+}
+
+void PageSetupDialog::accept()
+{
+    const PageSetup page = pageSetup();
+    const QSizeF paper = page.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    const QMarginsF &margins = page.margins;
+    // the template reader refuses such a page: it would not be read back
+    if (margins.left() + margins.right() >= paper.width()
+        || margins.top() + margins.bottom() >= paper.height()) {
+        Internal::showError(this, UiTexts::marginsLeaveNoRoom());
+        return;
+    }
+    QDialog::accept();
 }
 
 QDoubleSpinBox *PageSetupDialog::createMarginBox(qreal value)

@@ -19,6 +19,9 @@ public:
 
     PageSetup pageSetup() const;
 
+    // Margins that leave no room on the paper are refused with a message; the dialog stays.
+    void accept() override;
+
 private:
     void buildLayout();
     void fillPapers();

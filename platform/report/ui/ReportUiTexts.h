@@ -65,6 +65,7 @@ inline QString marginLeft() { return tr("Левое:"); }
 inline QString marginTop() { return tr("Верхнее:"); }
 inline QString marginRight() { return tr("Правое:"); }
 inline QString marginBottom() { return tr("Нижнее:"); }
+inline QString marginsLeaveNoRoom() { return tr("Поля не оставляют места на странице: уменьшите их или выберите бумагу больше."); }
 
 // designer
 inline QString designerTitle() { return tr("Дизайнер отчета"); }

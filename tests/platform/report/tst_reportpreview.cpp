@@ -8,6 +8,7 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/ui/PageFinder.h"
 #include "platform/report/ui/PageSetupDialog.h"
+#include "platform/ui/ErrorGuard.h"
 #include "platform/report/ui/PageView.h"
 #include "platform/report/ui/PreparationDialog.h"
 #include "platform/report/ui/PreviewWindow.h"
@@ -508,6 +509,28 @@ void tst_ReportPreview::pageSetupChangesTheTemplate()
     whenModal<PageSetupDialog>(this, [](PageSetupDialog *dialog) { dialog->reject(); });
     action(Constants::PreviewPageSetup)->trigger();
     QVERIFY(!m_report->isModified());
+
+    // margins wider than the paper are refused and the dialog stays until they fit
+    QStringList refusals;
+    Ui::setErrorPresenter([&refusals](QWidget *, const QString &text) { refusals.append(text); });
+    bool stayed = false;
+    whenModal<PageSetupDialog>(this, [&refusals, &stayed](PageSetupDialog *dialog) {
+        auto *paper = dialog->findChild<QComboBox *>("paper");
+        paper->setCurrentIndex(paper->findText("A6"));
+        dialog->findChild<QDoubleSpinBox *>("marginLeft")->setValue(80);
+        dialog->findChild<QDoubleSpinBox *>("marginRight")->setValue(80);
+        dialog->accept();
+        stayed = dialog->isVisible() && refusals.size() == 1;
+        dialog->findChild<QDoubleSpinBox *>("marginRight")->setValue(20);
+        dialog->accept();
+    });
+    action(Constants::PreviewPageSetup)->trigger();
+    Ui::setErrorPresenter({});
+    QVERIFY(stayed);
+    QCOMPARE(refusals.size(), 1);
+    QVERIFY(refusals.first().startsWith("Поля не оставляют места на странице"));
+    QCOMPARE(m_report->reportTemplate().page.paper, QPageSize::A6);
+    QCOMPARE(m_report->reportTemplate().page.margins.right(), 20.0);
 }
 
 void tst_ReportPreview::printing_data()
