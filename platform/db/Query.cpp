@@ -41,9 +41,7 @@ void Query::setSql(const QString &sql)
 {
     if (sql == m_sql && !sql.isEmpty())
         return;
-    m_statement->releaseAll();
-    m_columns.clear();
-    m_columnIndex.clear();
+    releaseStatement();
     m_sql = sql;
     m_parsed = ParsedSql::parse(sql);
 }
@@ -93,16 +91,12 @@ void Query::prepare()
         for (int i = int(m_columns.size()) - 1; i >= 0; --i)
             m_columnIndex.insert(m_columns[i].alias.toUpper(), i);
     } catch (const FbException &e) {
-        handle.releaseAll();
-        m_columns.clear();
-        m_columnIndex.clear();
+        releaseStatement();
         failed(Internal::makeError(*connection.client, e.getStatus()));
     }
     if (handle.input.fields.size() != m_parsed.positions.size()) {
         const auto expected = handle.input.fields.size();
-        handle.releaseAll();
-        m_columns.clear();
-        m_columnIndex.clear();
+        releaseStatement();
         throw Error(ErrorKind::Other,
                     Texts::parameterCount().arg(expected).arg(m_parsed.positions.size()));
     }
@@ -342,8 +336,12 @@ void Query::forget()
 {
     if (m_statement->cursor)
         m_cursorLost = true;
+    releaseStatement(); // prepared again on a new connection, it describes its columns afresh
+}
+
+void Query::releaseStatement()
+{
     m_statement->releaseAll();
-    // prepared again on a new connection, the statement describes its columns afresh
     m_columns.clear();
     m_columnIndex.clear();
 }

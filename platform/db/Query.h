@@ -104,6 +104,8 @@ private:
     void requirePrepared() const;
     void bindParameters();
     void failed(const class Error &error);
+    // Drops the prepared statement and what it described of its columns, without the server.
+    void releaseStatement();
 
     Database *m_database;       // not owned
     Transaction *m_transaction; // not owned
