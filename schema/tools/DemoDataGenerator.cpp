@@ -34,6 +34,24 @@ qint64 count(Db::Database &database, const QString &sql)
     return database.queryValue(sql).toLongLong();
 }
 
+// The first column of every row of a statement, as text.
+QStringList names(Db::Transaction &transaction, const QString &sql)
+{
+    QStringList result;
+    Db::Query list(transaction);
+    list.setSql(sql);
+    list.execute();
+    while (list.next())
+        result << list.value(0).toString();
+    return result;
+}
+
+void run(Db::Database &database, const QString &sql)
+{
+    if (!database.execute(sql))
+        throw Db::Error(Db::ErrorKind::Other, database.lastError());
+}
+
 } // namespace
 
 DemoSummary DemoDataGenerator::create(const QString &templatePath, const QString &path,
@@ -117,21 +135,14 @@ void DemoDataGenerator::setChangeLogActive(Db::Database &database, bool active)
     QStringList triggers;
     {
         Db::Transaction transaction(database);
-        Db::Query list(database, transaction);
-        list.setSql(QStringLiteral(
+        triggers = names(transaction, QStringLiteral(
             "select trim(rdb$trigger_name) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0"
             " and trim(rdb$trigger_name) = trim(rdb$relation_name) || '_LOG'"));
-        list.execute();
-        while (list.next())
-            triggers << list.value(0).toString();
-        list.close();
         transaction.commit();
     }
     for (const QString &trigger : std::as_const(triggers)) {
-        if (!database.execute(QStringLiteral("alter trigger %1 %2")
-                                  .arg(trigger, active ? QStringLiteral("active")
-                                                       : QStringLiteral("inactive"))))
-            throw Db::Error(Db::ErrorKind::Other, database.lastError());
+        run(database, QStringLiteral("alter trigger %1 %2")
+                          .arg(trigger, active ? QStringLiteral("active") : QStringLiteral("inactive")));
     }
 }
 
@@ -140,24 +151,17 @@ void DemoDataGenerator::setChangeLogActive(Db::Database &database, bool active)
 void DemoDataGenerator::setGenerators(Db::Database &database, int lastFirm, int lastOrder)
 {
     for (const auto &[name, value] : {std::pair(QStringLiteral("GEN_FIRM_ID"), lastFirm),
-                                      std::pair(QStringLiteral("GEN_ORD_ID"), lastOrder)}) {
-        if (!database.execute(QStringLiteral("set generator %1 to %2").arg(name).arg(value)))
-            throw Db::Error(Db::ErrorKind::Other, database.lastError());
-    }
+                                      std::pair(QStringLiteral("GEN_ORD_ID"), lastOrder)})
+        run(database, QStringLiteral("set generator %1 to %2").arg(name).arg(value));
 }
 
 void DemoDataGenerator::recomputeStatistics(Db::Database &database)
 {
     Db::Transaction transaction(database);
-    QStringList indexes;
-    Db::Query list(database, transaction);
-    list.setSql(QStringLiteral(
+    const QStringList indexes = names(transaction, QStringLiteral(
         "select trim(i.rdb$index_name) from rdb$indices i"
         " join rdb$relations r on r.rdb$relation_name = i.rdb$relation_name"
         " where coalesce(r.rdb$system_flag, 0) = 0 order by 1"));
-    list.execute();
-    while (list.next())
-        indexes << list.value(0).toString();
     Db::Query recompute(database, transaction);
     for (const QString &index : std::as_const(indexes)) {
         const QString quoted = QString(index).replace(QLatin1Char('"'), QLatin1String("\"\""));
