@@ -159,16 +159,12 @@ QWidget *TfrmChangeLog::createFilterBar()
     row->addWidget(deFrom);
     row->addWidget(new QLabel(Texts::logTo(), bar));
     row->addWidget(deTo);
+    const auto read = [this] { Framework::runGuarded(this, [this] { readLog(); }); };
     for (QComboBox *box : {cbUser, cbTable, cbFirm})
-        connect(box, &QComboBox::activated, this, [this] { Framework::runGuarded(this, [this] { readLog(); }); });
-    connect(cbFirm->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        Framework::runGuarded(this, [this] { readLog(); });
-    });
-    for (QDateEdit *edit : {deFrom, deTo}) {
-        connect(edit, &QDateEdit::editingFinished, this, [this] {
-            Framework::runGuarded(this, [this] { readLog(); });
-        });
-    }
+        connect(box, &QComboBox::activated, this, read);
+    connect(cbFirm->lineEdit(), &QLineEdit::editingFinished, this, read);
+    for (QDateEdit *edit : {deFrom, deTo})
+        connect(edit, &QDateEdit::editingFinished, this, read);
     return bar;
 }
 

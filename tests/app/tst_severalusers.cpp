@@ -60,6 +60,7 @@ private slots:
     void serverGoneReconnectSaysSo(); // last: it stops the server
 
 private:
+    Db::ConnectionSettings settingsFor(const QString &user, const QString &role) const;
     std::unique_ptr<Db::Database> connectAs(const QString &user, const QString &role) const;
     QVariant sysdbaValue(const QString &sql) const;
 
@@ -127,8 +128,8 @@ void tst_SeveralUsers::init()
     m_errors.clear();
 }
 
-std::unique_ptr<Db::Database> tst_SeveralUsers::connectAs(const QString &user,
-                                                          const QString &role) const
+Db::ConnectionSettings tst_SeveralUsers::settingsFor(const QString &user,
+                                                     const QString &role) const
 {
     Db::ConnectionSettings settings;
     settings.databaseName = m_server->databaseName(m_test.path());
@@ -136,7 +137,13 @@ std::unique_ptr<Db::Database> tst_SeveralUsers::connectAs(const QString &user,
     settings.password = user == QLatin1String("SYSDBA") ? m_server->password()
                                                         : QString::fromUtf8(userPassword);
     settings.roleName = role;
-    auto database = std::make_unique<Db::Database>(settings);
+    return settings;
+}
+
+std::unique_ptr<Db::Database> tst_SeveralUsers::connectAs(const QString &user,
+                                                          const QString &role) const
+{
+    auto database = std::make_unique<Db::Database>(settingsFor(user, role));
     database->open();
     return database;
 }
@@ -438,12 +445,7 @@ void tst_SeveralUsers::changeLogWindowChooses()
 // the typed row still in edit, and posting it then stores it.
 void tst_SeveralUsers::lostConnectionKeepsWhatWasTyped()
 {
-    Db::ConnectionSettings settings;
-    settings.databaseName = m_server->databaseName(m_test.path());
-    settings.userName = QStringLiteral("STAFF1");
-    settings.password = QString::fromUtf8(userPassword);
-    settings.roleName = QStringLiteral("VIRDA_STAFF");
-    Tdm dm(settings);
+    Tdm dm(settingsFor(QStringLiteral("STAFF1"), QStringLiteral("VIRDA_STAFF")));
     QVERIFY(dm.create());
     const Framework::WindowContext context = windowContext(dm);
     Registers::registerWindows(registerWindowClass, context);
@@ -496,12 +498,7 @@ void tst_SeveralUsers::lostConnectionKeepsWhatWasTyped()
 // With the server gone the command says so and the program goes on.
 void tst_SeveralUsers::serverGoneReconnectSaysSo()
 {
-    Db::ConnectionSettings settings;
-    settings.databaseName = m_server->databaseName(m_test.path());
-    settings.userName = QStringLiteral("BOOK1");
-    settings.password = QString::fromUtf8(userPassword);
-    settings.roleName = QStringLiteral("VIRDA_BOOKKEEPER");
-    Tdm dm(settings);
+    Tdm dm(settingsFor(QStringLiteral("BOOK1"), QStringLiteral("VIRDA_BOOKKEEPER")));
     QVERIFY(dm.create());
     TfrmMain main(dm, {QStringLiteral("virda")});
     m_sysdba.reset();
