@@ -157,22 +157,11 @@ QByteArray storedTemplate(Db::Database &database, int id)
     return query.value(0).toByteArray();
 }
 
-void exportTo(const Rpt::Report &report, const QString &fileName, const QString &suffix)
-{
-    if (suffix == QLatin1String("pdf"))
-        report.exportToPdf(fileName);
-    else if (suffix == QLatin1String("odt"))
-        report.exportToOdt(fileName);
-    else if (suffix == QLatin1String("txt"))
-        report.exportToText(fileName);
-    else
-        report.exportToHtml(fileName);
-}
-
-// The file appears whole or not at all: the export goes to a file of its own beside it that
-// takes the file's name only when the run was not interrupted meanwhile.
-void write(const Rpt::Report &report, const QString &fileName, Watchdog &watchdog,
-           const Rpt::Interruption &interruption)
+// The report is prepared straight into the file, page by page, so that its length costs no
+// memory. The file appears whole or not at all: the pages go to a file of its own beside it
+// that takes the file's name only when the run was neither refused nor interrupted.
+void write(Rpt::Report &report, const QString &fileName, Watchdog &watchdog,
+           Rpt::Interruption &interruption)
 {
     const QFileInfo target(fileName);
     QTemporaryFile pending(target.dir().filePath(QLatin1Char('.') + target.fileName()
@@ -182,7 +171,10 @@ void write(const Rpt::Report &report, const QString &fileName, Watchdog &watchdo
                                + pending.errorString());
     pending.close();
     watchdog.setPendingFile(pending.fileName());
-    exportTo(report, pending.fileName(), target.suffix().toLower());
+    QString format = target.suffix().toLower();
+    if (format == QLatin1String("htm"))
+        format = QStringLiteral("html");
+    report.prepareInto(pending.fileName(), format, {&interruption, {}, {}});
     interruption.check();
 #ifdef Q_OS_UNIX
     // as a file the program created itself: the user's umask, not the private one
@@ -236,8 +228,8 @@ int render(const Options &options, Rpt::Interruption &interruption, Watchdog &wa
         out << Rpt::ValueText::format(value) << Qt::endl;
         return Done;
     }
-    report.prepare({&interruption, {}, {}});
     if (options.outFile.isEmpty()) {
+        report.prepare({&interruption, {}, {}});
         const QString text = report.toPlainText();
         interruption.check();
         out << text;

@@ -14,44 +14,73 @@ namespace Rpt::ReportExport {
 
 namespace {
 
-void writeFile(const QString &fileName, const QByteArray &bytes)
+QString pageStyle(const PageSetup &page)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-        || !file.commit())
-        throw ReportError(Texts::exportError().arg(fileName));
-}
-
-QString pageStyle(const PreparedReport &report)
-{
-    const QRectF area = report.page.pageLayout().paintRect(QPageLayout::Millimeter);
+    const QRectF area = page.pageLayout().paintRect(QPageLayout::Millimeter);
     return QStringLiteral("body { font-family: '%1'; font-size: %2pt; }\n"
                           ".page { width: %3mm; min-height: %4mm; margin: 0 auto 10mm auto; }\n"
                           ".page + .page { page-break-before: always; }\n")
-        .arg(report.page.fontFamily)
-        .arg(report.page.fontSize)
+        .arg(page.fontFamily)
+        .arg(page.fontSize)
         .arg(area.width())
         .arg(area.height());
 }
 
-} // namespace
-
-void toHtml(const PreparedReport &report, const QString &fileName, const QString &title)
+class HtmlPageWriter : public PageWriter
 {
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-                                  "<title>%1</title>\n<style>\n%2</style>\n</head>\n<body>\n")
-                       .arg(title.toHtmlEscaped(), pageStyle(report));
-    for (const PreparedPage &page : report.pages) {
-        html += QStringLiteral("<div class=\"page\">\n");
-        for (const PlacedBand &band : page.bands) {
+public:
+    HtmlPageWriter(const PageSetup &page, const QString &fileName, const QString &title)
+        : m_file(fileName)
+    {
+        if (!m_file.open(QIODevice::WriteOnly))
+            throw ReportError(Texts::exportError().arg(fileName));
+        write(QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+                             "<title>%1</title>\n<style>\n%2</style>\n</head>\n<body>\n")
+                  .arg(title.toHtmlEscaped(), pageStyle(page)));
+    }
+
+    // The bands as they were filled in: no layout needed.
+    void addPage(const PreparedReport &report, int page) override
+    {
+        QString html = QStringLiteral("<div class=\"page\">\n");
+        for (const PlacedBand &band : report.pages.at(page).bands) {
             if (!band.continued)
                 html += QStringLiteral("<div class=\"band\">") + band.html
                         + QStringLiteral("</div>\n");
         }
         html += QStringLiteral("</div>\n");
+        write(html);
     }
-    html += QStringLiteral("</body>\n</html>\n");
-    writeFile(fileName, html.toUtf8());
+
+    void finish() override
+    {
+        write(QStringLiteral("</body>\n</html>\n"));
+        if (!m_file.commit())
+            throw ReportError(Texts::exportError().arg(m_file.fileName()));
+    }
+
+private:
+    void write(const QString &text)
+    {
+        const QByteArray bytes = text.toUtf8();
+        if (m_file.write(bytes) != bytes.size())
+            throw ReportError(Texts::exportError().arg(m_file.fileName()));
+    }
+
+    QSaveFile m_file;
+};
+
+} // namespace
+
+std::unique_ptr<PageWriter> htmlWriter(const PageSetup &page, const QString &fileName,
+                                       const QString &title)
+{
+    return std::make_unique<HtmlPageWriter>(page, fileName, title);
+}
+
+void toHtml(const PreparedReport &report, const QString &fileName, const QString &title)
+{
+    writeAll(report, *htmlWriter(report.page, fileName, title));
 }
 
 std::unique_ptr<QTextDocument> flowDocument(const PreparedReport &report)
@@ -59,8 +88,9 @@ std::unique_ptr<QTextDocument> flowDocument(const PreparedReport &report)
     auto document = std::make_unique<QTextDocument>();
     QTextCursor cursor(document.get());
     bool first = true;
-    for (const PreparedPage &page : report.pages) {
+    for (int index = 0; index < report.pages.size(); ++index) {
         bool pageStart = true;
+        const PreparedPage page = report.laidOutPage(index);
         for (const PlacedBand &band : page.bands) {
             if (band.continued)
                 continue;

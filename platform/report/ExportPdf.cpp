@@ -12,7 +12,8 @@ namespace Rpt::ReportExport {
 void paintPage(QPainter &painter, const PreparedReport &report, int page, qreal scale)
 {
     const QSizeF size = report.contentSize();
-    for (const PlacedBand &band : report.pages.at(page).bands) {
+    const PreparedPage laidOut = report.laidOutPage(page);
+    for (const PlacedBand &band : laidOut.bands) {
         painter.save();
         painter.scale(scale, scale);
         painter.translate(0, band.top - band.offset);
@@ -22,23 +23,53 @@ void paintPage(QPainter &painter, const PreparedReport &report, int page, qreal 
     }
 }
 
+namespace {
+
+class PdfPageWriter : public PageWriter
+{
+public:
+    PdfPageWriter(const PageSetup &page, const QString &fileName, const QString &title)
+        : m_writer(fileName)
+        , m_fileName(fileName)
+    {
+        m_writer.setTitle(title);
+        m_writer.setCreator(QCoreApplication::applicationName());
+        m_writer.setPageLayout(page.pageLayout());
+        if (!m_painter.begin(&m_writer))
+            throw ReportError(Texts::exportError().arg(fileName));
+    }
+
+    void addPage(const PreparedReport &report, int page) override
+    {
+        if (m_pages++ > 0)
+            m_writer.newPage();
+        paintPage(m_painter, report, page, m_writer.resolution() / PreparedReport::layoutDpi);
+    }
+
+    void finish() override
+    {
+        if (!m_painter.end())
+            throw ReportError(Texts::exportError().arg(m_fileName));
+    }
+
+private:
+    QPdfWriter m_writer;
+    QPainter m_painter;
+    QString m_fileName;
+    int m_pages = 0;
+};
+
+} // namespace
+
+std::unique_ptr<PageWriter> pdfWriter(const PageSetup &page, const QString &fileName,
+                                      const QString &title)
+{
+    return std::make_unique<PdfPageWriter>(page, fileName, title);
+}
+
 void toPdf(const PreparedReport &report, const QString &fileName, const QString &title)
 {
-    QPdfWriter writer(fileName);
-    writer.setTitle(title);
-    writer.setCreator(QCoreApplication::applicationName());
-    writer.setPageLayout(report.page.pageLayout());
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw ReportError(Texts::exportError().arg(fileName));
-    const qreal scale = writer.resolution() / PreparedReport::layoutDpi;
-    for (int page = 0; page < report.pages.size(); ++page) {
-        if (page > 0)
-            writer.newPage();
-        paintPage(painter, report, page, scale);
-    }
-    if (!painter.end())
-        throw ReportError(Texts::exportError().arg(fileName));
+    writeAll(report, *pdfWriter(report.page, fileName, title));
 }
 
 } // namespace Rpt::ReportExport

@@ -3,7 +3,7 @@
 #include "ReportError.h"
 #include "ReportTexts.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -48,6 +48,58 @@ void appendFrame(QStringList &lines, QTextFrame *frame)
     }
 }
 
+// The lines of one page.
+QStringList pageLines(const PreparedReport &report, int page)
+{
+    QStringList lines;
+    const PreparedPage laidOut = report.laidOutPage(page);
+    for (const PlacedBand &band : laidOut.bands) {
+        if (!band.continued)
+            appendFrame(lines, band.document->rootFrame());
+    }
+    for (QString &line : lines)
+        line.replace(QChar::Nbsp, QLatin1Char(' '));
+    return lines;
+}
+
+class TextPageWriter : public PageWriter
+{
+public:
+    explicit TextPageWriter(const QString &fileName)
+        : m_file(fileName)
+    {
+        if (!m_file.open(QIODevice::WriteOnly))
+            throw ReportError(Texts::exportError().arg(fileName));
+    }
+
+    void addPage(const PreparedReport &report, int page) override
+    {
+        QStringList lines = pageLines(report, page);
+        if (m_pages++ > 0)
+            lines.prepend(QStringLiteral("\f"));
+        for (const QString &line : std::as_const(lines))
+            write((line + QLatin1Char('\n')).toUtf8());
+    }
+
+    void finish() override
+    {
+        if (m_pages == 0)
+            write("\n");
+        if (!m_file.commit())
+            throw ReportError(Texts::exportError().arg(m_file.fileName()));
+    }
+
+private:
+    void write(const QByteArray &bytes)
+    {
+        if (m_file.write(bytes) != bytes.size())
+            throw ReportError(Texts::exportError().arg(m_file.fileName()));
+    }
+
+    QSaveFile m_file;
+    int m_pages = 0;
+};
+
 } // namespace
 
 QString plainText(const PreparedReport &report)
@@ -56,23 +108,26 @@ QString plainText(const PreparedReport &report)
     for (int page = 0; page < report.pages.size(); ++page) {
         if (page > 0)
             lines.append(QStringLiteral("\f"));
-        for (const PlacedBand &band : report.pages.at(page).bands) {
-            if (!band.continued)
-                appendFrame(lines, band.document->rootFrame());
-        }
+        lines += pageLines(report, page);
     }
-    for (QString &line : lines)
-        line.replace(QChar::Nbsp, QLatin1Char(' '));
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+std::unique_ptr<PageWriter> textWriter(const QString &fileName)
+{
+    return std::make_unique<TextPageWriter>(fileName);
 }
 
 void toText(const PreparedReport &report, const QString &fileName)
 {
-    QFile file(fileName);
-    const QByteArray bytes = plainText(report).toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(bytes) != bytes.size())
-        throw ReportError(Texts::exportError().arg(fileName));
+    writeAll(report, *textWriter(fileName));
+}
+
+void writeAll(const PreparedReport &report, PageWriter &writer)
+{
+    for (int page = 0; page < report.pages.size(); ++page)
+        writer.addPage(report, page);
+    writer.finish();
 }
 
 } // namespace Rpt::ReportExport

@@ -8,6 +8,8 @@
 #include <QTextDocument>
 #include <QThread>
 
+#include <algorithm>
+
 namespace Rpt {
 
 namespace {
@@ -47,28 +49,111 @@ std::shared_ptr<QTextDocument> PreparedReport::createDocument(const QString &htm
     return document;
 }
 
-void PreparedReport::layOutAgain()
+// The pages laid out last, most recent first.
+struct PreparedReport::Layouts
 {
-    const qreal width = contentSize().width();
-    QHash<const QTextDocument *, std::shared_ptr<QTextDocument>> again; // pieces share one
-    for (PreparedPage &preparedPage : pages) {
-        for (PlacedBand &band : preparedPage.bands) {
-            std::shared_ptr<QTextDocument> &document = again[band.document.get()];
-            if (!document)
-                document = createDocument(band.html, page, width);
-            band.document = document;
-        }
-    }
+    struct Entry
+    {
+        int page;
+        PreparedPage laidOut;
+    };
+    static constexpr int kept = 8;
+    QThread *thread = QThread::currentThread();
+    QList<Entry> recent;
+};
+
+PreparedReport::PreparedReport(const PreparedReport &other)
+    : page(other.page)
+    , pages(other.pages)
+    , pagesDropped(other.pagesDropped)
+{
 }
 
-void PreparedReport::moveToThread(QThread *thread)
+PreparedReport &PreparedReport::operator=(const PreparedReport &other)
 {
-    for (const PreparedPage &preparedPage : std::as_const(pages)) {
-        for (const PlacedBand &band : preparedPage.bands) {
-            if (band.document && band.document->thread() == QThread::currentThread())
-                band.document->moveToThread(thread);
+    if (this != &other) {
+        page = other.page;
+        pages = other.pages;
+        pagesDropped = other.pagesDropped;
+        m_layouts.reset();
+    }
+    return *this;
+}
+
+PreparedReport::~PreparedReport() = default;
+
+namespace {
+
+bool laidOutHere(const PreparedPage &page)
+{
+    return std::all_of(page.bands.cbegin(), page.bands.cend(), [](const PlacedBand &band) {
+        return band.document && band.document->thread() == QThread::currentThread();
+    });
+}
+
+// The kept layout still shows the page: the same bands in the same places.
+bool sameBands(const PreparedPage &laidOut, const PreparedPage &page)
+{
+    if (laidOut.bands.size() != page.bands.size())
+        return false;
+    for (qsizetype i = 0; i < page.bands.size(); ++i) {
+        const PlacedBand &a = laidOut.bands.at(i);
+        const PlacedBand &b = page.bands.at(i);
+        if (a.top != b.top || a.height != b.height || a.offset != b.offset)
+            return false;
+        if (a.html.constData() != b.html.constData() && a.html != b.html)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PreparedPage PreparedReport::laidOutPage(int index) const
+{
+    const PreparedPage &shown = pages.at(index);
+    if (laidOutHere(shown))
+        return shown;
+    if (!m_layouts || m_layouts->thread != QThread::currentThread())
+        m_layouts = std::make_shared<Layouts>();
+    QList<Layouts::Entry> &recent = m_layouts->recent;
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        if (recent.at(i).page == index && sameBands(recent.at(i).laidOut, shown)) {
+            recent.move(i, 0);
+            return recent.first().laidOut;
         }
     }
+    // a band printed in pieces shares one layout with its piece on a kept neighbouring page
+    auto sharedPiece = [&](const PlacedBand &band) -> std::shared_ptr<QTextDocument> {
+        for (const Layouts::Entry &entry : std::as_const(recent)) {
+            if (qAbs(entry.page - index) != 1)
+                continue;
+            for (const PlacedBand &other : entry.laidOut.bands) {
+                if (other.document && other.html == band.html && other.type == band.type
+                    && (other.continued || band.continued))
+                    return other.document;
+            }
+        }
+        return nullptr;
+    };
+    PreparedPage laidOut = shown;
+    const qreal width = contentSize().width();
+    for (PlacedBand &band : laidOut.bands) {
+        if (band.document && band.document->thread() == QThread::currentThread())
+            continue;
+        band.document = sharedPiece(band);
+        if (!band.document)
+            band.document = createDocument(band.html, page, width);
+    }
+    recent.prepend({index, std::move(laidOut)});
+    while (recent.size() > Layouts::kept)
+        recent.removeLast();
+    return recent.first().laidOut;
+}
+
+void PreparedReport::forgetLayouts() const
+{
+    m_layouts.reset();
 }
 
 } // namespace Rpt

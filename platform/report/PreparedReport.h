@@ -9,7 +9,6 @@
 #include <memory>
 
 class QTextDocument;
-class QThread;
 
 namespace Rpt {
 
@@ -23,7 +22,10 @@ struct PlacedBand
     QString html;
     qreal top = 0;
     qreal height = 0;
-    std::shared_ptr<QTextDocument> document; // shared by copies of the prepared report
+    // The band laid out: present while its page is being made, null once the page is done
+    // (PreparedReport::laidOutPage() lays it out again when it is shown or written). Pieces
+    // of one band share it.
+    std::shared_ptr<QTextDocument> document;
     // A band taller than the room on a page is printed in pieces on successive pages: each
     // piece shows the document from `offset` down `height` pixels. Later pieces are marked
     // continued; the flowing exports (text, HTML, ODT) write a band once, with its first piece.
@@ -36,13 +38,27 @@ struct PreparedPage
     QList<PlacedBand> bands;
 };
 
-// The laid-out pages of a prepared report, ready for the preview and the exporters.
+// The pages of a prepared report, ready for the preview and the exporters. A page keeps
+// what its bands print and where, not their layout: a report of thousands of pages would hold
+// its weight in laid-out text. laidOutPage() lays a page out again when it is shown or
+// written, and keeps the last few laid out.
 struct PreparedReport
 {
     static constexpr qreal layoutDpi = 96;
 
+    PreparedReport() = default;
+    // A copy lays its pages out for itself: kept layouts belong to one thread.
+    PreparedReport(const PreparedReport &other);
+    PreparedReport &operator=(const PreparedReport &other);
+    PreparedReport(PreparedReport &&other) = default;
+    PreparedReport &operator=(PreparedReport &&other) = default;
+    ~PreparedReport();
+
     PageSetup page;
     QList<PreparedPage> pages;
+    // Pages are counted but not kept: the preparation handed each to a writer as it was
+    // made (a report printed straight into a file).
+    bool pagesDropped = false;
 
     bool isEmpty() const { return pages.isEmpty(); }
     // The printable area of a page in layout pixels.
@@ -52,12 +68,17 @@ struct PreparedReport
     // family resolved by FontFamilies.
     static std::shared_ptr<QTextDocument> createDocument(const QString &html,
                                                          const PageSetup &page, qreal width);
-    // Hands the band documents made on this thread over to `thread` (pages prepared on a
-    // worker thread for the window that shows them).
-    void moveToThread(QThread *thread);
-    // Lays every band out again on this thread, with the same result. Text laid out on
-    // another thread holds that thread's fonts, which end with the thread.
-    void layOutAgain();
+    // The page with every band laid out on this thread: as the preparation left it while the
+    // page is being made, else laid out again (a band printed in pieces once for its pieces
+    // on neighbouring pages). The layouts of the last few pages asked for are kept; they are
+    // the calling thread's, since text laid out on another thread holds that thread's fonts.
+    PreparedPage laidOutPage(int page) const;
+    // Forgets the kept layouts (the pages change, or they were laid out on another thread).
+    void forgetLayouts() const;
+
+private:
+    struct Layouts;
+    mutable std::shared_ptr<Layouts> m_layouts;
 };
 
 } // namespace Rpt

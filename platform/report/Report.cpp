@@ -125,6 +125,32 @@ PreparedReport Report::render(const PrepareControl &control) const
     return renderer.render();
 }
 
+void Report::prepareInto(const QString &fileName, const QString &format,
+                         const PrepareControl &control)
+{
+    m_prepared = PreparedReport();
+    std::unique_ptr<ReportExport::PageWriter> writer;
+    if (format == QLatin1String("pdf"))
+        writer = ReportExport::pdfWriter(m_template.page, fileName, title());
+    else if (format == QLatin1String("txt"))
+        writer = ReportExport::textWriter(fileName);
+    else if (format == QLatin1String("html"))
+        writer = ReportExport::htmlWriter(m_template.page, fileName, title());
+    if (!writer) {
+        prepare(control);
+        exportToOdt(fileName);
+        return;
+    }
+    PrepareControl streaming = control;
+    streaming.pageMade = [&writer](const PreparedReport &report, int page) {
+        writer->addPage(report, page);
+    };
+    streaming.keepPages = false;
+    PreparedReport counted = render(streaming);
+    writer->finish();
+    m_prepared = std::move(counted);
+}
+
 void Report::setPreparedReport(PreparedReport pages)
 {
     m_prepared = std::move(pages);

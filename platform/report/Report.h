@@ -84,6 +84,14 @@ public:
     const PreparedReport &preparedReport() const { return m_prepared; }
     int pageCount() const { return int(m_prepared.pages.size()); }
 
+    // Prepares the report straight into a file, each page written as soon as it is made and
+    // not kept: the memory a report takes does not grow with its length. `format` is "pdf",
+    // "html", "txt" or "odt" (an OpenDocument is put together whole, then written). Afterwards
+    // pageCount() tells the pages written; there are no pages to show or export. Throws
+    // ReportError; a failed or interrupted run may leave part of the file behind.
+    void prepareInto(const QString &fileName, const QString &format,
+                     const PrepareControl &control = {});
+
     // Exports of the prepared pages (prepare() first). Throw ReportError.
     void exportToPdf(const QString &fileName) const;
     void exportToHtml(const QString &fileName) const;

@@ -13,6 +13,27 @@ namespace Rpt::ReportExport {
 
 // Writers of a prepared report. Each throws ReportError when the file cannot be written.
 
+// Writes a report's pages into a file one at a time, as they are prepared (see
+// PrepareControl::pageMade) or from a prepared report; finish() completes the file.
+class PageWriter
+{
+public:
+    virtual ~PageWriter() = default;
+    virtual void addPage(const PreparedReport &report, int page) = 0;
+    virtual void finish() = 0;
+};
+
+// Pages as they are laid out, with the page's paper and margins.
+std::unique_ptr<PageWriter> pdfWriter(const PageSetup &page, const QString &fileName,
+                                      const QString &title = {});
+// One HTML file, a block per page.
+std::unique_ptr<PageWriter> htmlWriter(const PageSetup &page, const QString &fileName,
+                                       const QString &title = {});
+// Plain UTF-8 text: see plainText().
+std::unique_ptr<PageWriter> textWriter(const QString &fileName);
+// Every page of a prepared report, then finish().
+void writeAll(const PreparedReport &report, PageWriter &writer);
+
 // Pages as they are laid out, with the template's paper and margins.
 void toPdf(const PreparedReport &report, const QString &fileName, const QString &title = {});
 // One HTML file, a block per page.

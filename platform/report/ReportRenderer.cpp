@@ -14,6 +14,7 @@
 
 #include <QTextDocument>
 
+#include <algorithm>
 #include <optional>
 
 namespace Rpt {
@@ -29,6 +30,21 @@ const QString totalPagesName = QStringLiteral("TotalPages");
 QString displayName(const Band &band)
 {
     return band.name.isEmpty() ? bandTypeName(band.type) : band.name;
+}
+
+// A page can be written as soon as it is made unless something on it may print the page
+// count, which is known only at the end.
+bool mentionsPageCount(const ReportTemplate &reportTemplate)
+{
+    if (reportTemplate.script.contains(totalPagesName))
+        return true;
+    for (const Variable &variable : reportTemplate.variables) {
+        if (variable.expression.contains(totalPagesName))
+            return true;
+    }
+    return std::any_of(reportTemplate.bands.cbegin(), reportTemplate.bands.cend(),
+                       [](const Band &band) { return band.text.contains(totalPagesName)
+                                                     || band.condition.contains(totalPagesName); });
 }
 
 QString htmlText(const QString &text)
@@ -72,6 +88,7 @@ void ReportRenderer::renderPages()
     m_result.page = m_template.page;
     m_width = m_result.contentSize().width();
     m_pages = std::make_unique<PageComposer>(m_result);
+    m_usesPageCount = mentionsPageCount(m_template);
     setUp();
     m_pages->setFooterReserve(footerReserve());
     beginPage();
@@ -84,6 +101,24 @@ void ReportRenderer::renderPages()
     endPage();
     finishTransaction();
     resolveTotalPages();
+    if (m_usesPageCount) {
+        for (int page = 0; page < m_result.pages.size(); ++page)
+            handOver(page);
+    }
+}
+
+// Hands a finished page to the writer, if any, and lets go of its layout.
+void ReportRenderer::handOver(int page)
+{
+    if (m_control.pageMade) {
+        m_control.pageMade(m_result, page);
+        if (!m_control.keepPages) {
+            m_result.pages[page].bands.clear();
+            m_result.pagesDropped = true;
+        }
+    }
+    for (PlacedBand &band : m_result.pages[page].bands)
+        band.document.reset();
 }
 
 void ReportRenderer::checkInterruption() const
@@ -376,6 +411,13 @@ void ReportRenderer::endPage()
     if (const Band *footer = m_template.findBand(BandType::PageFooter))
         m_pages->addAtBottom(makeBand(*footer, m_pageTotals));
     m_pageTotals.clear();
+    const int page = int(m_result.pages.size()) - 1;
+    if (m_usesPageCount) {
+        for (PlacedBand &band : m_result.pages[page].bands)
+            band.document.reset();
+    } else {
+        handOver(page);
+    }
     if (m_control.pageFinished)
         m_control.pageFinished(int(m_result.pages.size()));
 }
@@ -401,7 +443,6 @@ void ReportRenderer::resolveTotalPages()
             if (!band.html.contains(totalPagesMark))
                 continue;
             band.html.replace(totalPagesMark, count);
-            band.document = PreparedReport::createDocument(band.html, m_result.page, m_width);
         }
     }
 }

@@ -73,6 +73,7 @@ private:
     void placeInPieces(PlacedBand placed);
     qreal footerReserve();
     void resolveTotalPages();
+    void handOver(int page);
 
     const ReportTemplate &m_template;
     Db::Database *m_database;             // not owned
@@ -90,6 +91,7 @@ private:
     Totals m_reportTotals;
     Totals m_pageTotals;
     qreal m_width = 0;
+    bool m_usesPageCount = false;
 };
 
 } // namespace Rpt

@@ -102,7 +102,7 @@ std::optional<TextMatch> findNext(const PreparedReport &report, const QString &t
     // One more step than there are bands: the first band again, before the starting point.
     for (qsizetype step = 0; step <= places.size(); ++step) {
         const Place &place = places.at((first + step) % places.size());
-        const PlacedBand &band = report.pages.at(place.page).bands.at(place.band);
+        const PlacedBand band = report.laidOutPage(place.page).bands.at(place.band);
         if (std::optional<TextMatch> match = findInBand(band, text, step == 0 ? position : 0)) {
             match->page = place.page;
             match->band = place.band;
@@ -114,7 +114,7 @@ std::optional<TextMatch> findNext(const PreparedReport &report, const QString &t
 
 QList<QRectF> matchRects(const PreparedReport &report, const TextMatch &match)
 {
-    const PlacedBand &band = report.pages.at(match.page).bands.at(match.band);
+    const PlacedBand band = report.laidOutPage(match.page).bands.at(match.band);
     QList<QRectF> rects = documentRects(*band.document, match.start, match.end);
     for (QRectF &rect : rects)
         rect.translate(0, band.top - band.offset);

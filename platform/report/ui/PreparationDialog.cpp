@@ -157,12 +157,11 @@ bool PreparationDialog::prepare(Report &report)
     control.databaseCall = [this](const std::function<void()> &call) { runOnThisThread(call); };
     std::optional<PreparedReport> result;
     std::exception_ptr failure;
-    QThread *const home = thread();
     const std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
-            PreparedReport prepared = report.render(control);
-            prepared.moveToThread(home);
-            result = std::move(prepared);
+            // the pages come without their layouts: the window lays out what it shows on
+            // its own thread
+            result = report.render(control);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -184,7 +183,6 @@ bool PreparationDialog::prepare(Report &report)
     }
     if (!result)
         return false;
-    result->layOutAgain();
     report.setPreparedReport(std::move(*result));
     return true;
 }

@@ -280,7 +280,7 @@ void tst_ReportPreview::findMarksTheWordInItsCell()
         pages, *PageFinder::findNext(pages, "Фирма", TextMatch{2, 0, 0, 0}, 0)).value(0);
     QCOMPARE(rects.first().center().y(), firmLabel.center().y());
     QVERIFY(rects.first().left() > firmLabel.right());
-    const qreal charWidth = QFontMetricsF(pages.pages[2].bands[0].document->defaultFont())
+    const qreal charWidth = QFontMetricsF(pages.laidOutPage(2).bands[0].document->defaultFont())
                                 .horizontalAdvance("Гамма");
     QVERIFY(qAbs(rects.first().width() - charWidth) < charWidth / 2);
 }
@@ -691,8 +691,9 @@ void tst_ReportPreview::preparationOnItsThread()
     QCOMPARE(prepared.count(), 1);
     QCOMPARE(ReportExport::plainText(report.preparedReport()),
              ReportExport::plainText(m_report->preparedReport()));
-    for (const PreparedPage &page : report.preparedReport().pages) {
-        for (const PlacedBand &band : page.bands)
+    for (int page = 0; page < report.pageCount(); ++page) {
+        QVERIFY(!report.preparedReport().pages.at(page).bands.first().document);
+        for (const PlacedBand &band : report.preparedReport().laidOutPage(page).bands)
             QCOMPARE(band.document->thread(), QThread::currentThread());
     }
 

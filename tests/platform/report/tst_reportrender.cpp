@@ -16,6 +16,8 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include <numeric>
+
 using namespace Rpt;
 
 // Reports over a real database: a master/detail list with groups and totals, page numbers
@@ -36,6 +38,8 @@ private slots:
     void dataSetError();
     void exports_data();
     void exports();
+    void straightIntoAFile_data();
+    void straightIntoAFile();
 
 private:
     void run(const QString &sql, const QVariantList &params = {});
@@ -164,7 +168,8 @@ void tst_ReportRender::fontFamilies()
     Report report;
     report.setReportTemplate(t);
     report.prepare();
-    const QTextDocument &document = *report.preparedReport().pages.at(0).bands.at(0).document;
+    const PreparedPage page = report.preparedReport().laidOutPage(0);
+    const QTextDocument &document = *page.bands.at(0).document;
     QCOMPARE(QFontInfo(document.defaultFont()).family(), pageFamily);
     QCOMPARE(FontFamilies::resolve(pageFont), pageFamily);
     // the fonts the lines were laid out in
@@ -296,10 +301,10 @@ void tst_ReportRender::tallBand()
     QVERIFY2(report.pageCount() > 3, qPrintable(QString::number(report.pageCount())));
 
     qreal covered = 0;
-    const QTextDocument *document = nullptr;
+    std::shared_ptr<QTextDocument> document;
     QList<qreal> cuts;
     for (int page = 0; page < report.pageCount(); ++page) {
-        const QList<PlacedBand> &bands = prepared.pages.at(page).bands;
+        const QList<PlacedBand> bands = prepared.laidOutPage(page).bands;
         QCOMPARE(bands.first().type, BandType::PageHeader);
         QCOMPARE(bands.last().type, BandType::PageFooter);
         QCOMPARE(bands.size(), 3);
@@ -308,7 +313,8 @@ void tst_ReportRender::tallBand()
         QCOMPARE(piece.offset, covered);
         QVERIFY(piece.top + piece.height <= bands.last().top + 0.01);
         covered += piece.height;
-        document = piece.document.get();
+        QVERIFY(!document || page == 0 || document == piece.document); // one layout for its pieces
+        document = piece.document;
         cuts.append(covered);
     }
     QCOMPARE(covered, document->size().height());
@@ -395,6 +401,81 @@ void tst_ReportRender::exports()
     } else {
         QVERIFY(bytes.trimmed().endsWith("%%EOF"));
     }
+}
+
+void tst_ReportRender::straightIntoAFile_data()
+{
+    QTest::addColumn<QString>("footer");
+    QTest::addColumn<bool>("countsPages");
+    QTest::newRow("page count") << "<p>Страница [Page] из [TotalPages]</p>" << true;
+    QTest::newRow("page number") << "<p>Страница [Page]</p>" << false;
+}
+
+// A report prepared straight into a file gives what preparing and then exporting gives; each
+// page is handed over once, in order, laid out, as soon as it is done (at the end when it
+// prints the page count) and is not kept afterwards.
+void tst_ReportRender::straightIntoAFile()
+{
+    QFETCH(QString, footer);
+    QFETCH(bool, countsPages);
+    ReportTemplate t;
+    t.page.paper = QPageSize::A6;
+    t.dataSets = {{"firms", {}, "select name from firm where id > 100 order by id", 0}};
+    t.bands = {
+        {BandType::PageHeader, {}, {}, {}, {}, false, "<p>Список фирм, лист [Page]</p>", 0},
+        {BandType::MasterData, "Firm", "firms", {}, {}, false, "<p>[firms.NAME]</p>", 0},
+        {BandType::PageFooter, {}, {}, {}, {}, false, footer, 0},
+    };
+    Report kept;
+    kept.setDatabase(m_database.get());
+    kept.setReportTemplate(t);
+    kept.prepare();
+    QVERIFY(kept.pageCount() > 2);
+
+    QList<int> handed;
+    int finished = 0;
+    PrepareControl control;
+    control.pageFinished = [&finished](int pages) { finished = pages; };
+    control.pageMade = [&](const PreparedReport &report, int page) {
+        handed.append(page);
+        QCOMPARE(finished, countsPages ? kept.pageCount() : page); // before its count is told
+        for (const PlacedBand &band : report.laidOutPage(page).bands)
+            QVERIFY(band.document);
+    };
+    control.keepPages = false;
+    Report streamed;
+    streamed.setDatabase(m_database.get());
+    streamed.setReportTemplate(t);
+    const PreparedReport counted = streamed.render(control);
+    QList<int> everyPage(kept.pageCount());
+    std::iota(everyPage.begin(), everyPage.end(), 0);
+    QCOMPARE(handed, everyPage);
+    QCOMPARE(counted.pages.size(), kept.pageCount());
+    for (const PreparedPage &page : counted.pages)
+        QVERIFY(page.bands.isEmpty());
+
+    QTemporaryDir dir;
+    const QString text = dir.filePath("список.txt");
+    streamed.prepareInto(text, "txt");
+    QCOMPARE(streamed.pageCount(), kept.pageCount());
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), kept.toPlainText());
+
+    // the other formats, page by page too
+    const QString html = dir.filePath("список.html");
+    streamed.prepareInto(html, "html");
+    kept.exportToHtml(dir.filePath("сразу.html"));
+    QFile streamedHtml(html), keptHtml(dir.filePath("сразу.html"));
+    QVERIFY(streamedHtml.open(QIODevice::ReadOnly) && keptHtml.open(QIODevice::ReadOnly));
+    QCOMPARE(streamedHtml.readAll(), keptHtml.readAll());
+    const QString pdf = dir.filePath("список.pdf");
+    streamed.prepareInto(pdf, "pdf");
+    QFile pdfFile(pdf);
+    QVERIFY(pdfFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdfFile.readAll();
+    QVERIFY(bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF"));
+    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), qsizetype(kept.pageCount()));
 }
 
 QTEST_MAIN(tst_ReportRender)
