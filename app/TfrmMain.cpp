@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 namespace App {
@@ -80,13 +81,19 @@ void TfrmMain::connectIdleUpdates()
     }
 }
 
-void TfrmMain::showEvent(QShowEvent *event)
+void TfrmMain::paintEvent(QPaintEvent *event)
 {
-    QMainWindow::showEvent(event);
-    if (m_stateLoaded)
+    QMainWindow::paintEvent(event);
+    if (m_restoreQueued)
         return;
-    m_stateLoaded = true;
-    LoadActionState(m_registerActions, Texts::windowsCategory(), false, programSettings());
+    m_restoreQueued = true;
+    // the windows of the last session open once the frame is on the screen: their data may
+    // take a while, the frame should not wait for it
+    QTimer::singleShot(0, this, [this] {
+        LoadActionState(m_registerActions, Texts::windowsCategory(), false, programSettings());
+        m_windowsRestored = true;
+        emit windowsRestored();
+    });
 }
 
 bool TfrmMain::postPendingChanges(bool quietly)

@@ -52,9 +52,15 @@ public:
     // not ask for (a signal): what cannot be posted is written to the program's error output.
     // False when something stays unposted.
     bool postPendingChanges(bool quietly = false);
+    // The windows open at the end of the last session are open again: done just after the
+    // main window is first painted.
+    bool areWindowsRestored() const { return m_windowsRestored; }
+
+signals:
+    void windowsRestored();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -88,7 +94,8 @@ private:
     QPointer<QMenu> m_mergedMenu;
     TnxPluginManager *m_pluginManager = nullptr;
     WindowDispatcher *m_dispatcher = nullptr;
-    bool m_stateLoaded = false;
+    bool m_restoreQueued = false;
+    bool m_windowsRestored = false;
 };
 
 } // namespace App

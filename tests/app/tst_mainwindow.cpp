@@ -75,6 +75,34 @@ private:
     QList<QUrl> m_opened;
 };
 
+namespace {
+
+// Calls back on every event of one type a widget receives.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QObject *watched, QEvent::Type type, std::function<void()> seen)
+        : m_type(type)
+        , m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
+
+} // namespace
+
 void tst_MainWindow::initTestCase()
 {
     QVERIFY(m_home.isValid());
@@ -106,6 +134,9 @@ std::unique_ptr<TfrmMain> tst_MainWindow::createMain(const QStringList &argument
     main->activateWindow();
     if (!QTest::qWaitForWindowActive(main.get()))
         qWarning("the main window did not become active");
+    // the last session's windows open just after the first paint
+    if (!QTest::qWaitFor([&main] { return main->areWindowsRestored(); }))
+        qWarning("the windows of the last session were not opened again");
     return main;
 }
 
@@ -198,7 +229,16 @@ void tst_MainWindow::restoreReopensInListOrder()
     setWindows(QStringLiteral("Словари"), true);
     setWindows(QStringLiteral("Персоны"), true);
     setWindows(QStringLiteral("Фирмы"), false);
-    auto main = createMain();
+    // the frame is painted first, the windows open after it
+    int windowsAtFirstPaint = -1;
+    auto main = std::make_unique<TfrmMain>(*m_dm, QStringList{QStringLiteral("virda")});
+    EventWatch firstPaint(main.get(), QEvent::Paint, [&] {
+        if (windowsAtFirstPaint < 0)
+            windowsAtFirstPaint = int(main->frame()->subWindowList().size());
+    });
+    main->show();
+    QTRY_VERIFY(main->areWindowsRestored());
+    QCOMPARE(windowsAtFirstPaint, 0);
     QStringList titles;
     for (QMdiSubWindow *window : main->frame()->subWindowList(QMdiArea::CreationOrder))
         titles.append(window->windowTitle());
