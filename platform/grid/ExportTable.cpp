@@ -37,8 +37,8 @@ ExportTable ExportTable::fromDataSet(Db::DataSet &dataSet, const QList<ExportCol
             const QVariant value = field.kind == Db::FieldKind::Blob
                                        ? dataSet.peekValue(row, column.field)
                                        : dataSet.value(row, column.field);
-            cells.append({asText ? QVariant(cellText(field, column, value)) : value,
-                          cellText(field, column, value)});
+            QString text = cellText(field, column, value);
+            cells.append({asText ? QVariant(text) : value, std::move(text)});
         }
         table.rows.append(std::move(cells));
     }
