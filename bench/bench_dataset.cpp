@@ -133,7 +133,7 @@ void localSort(Db::Database &database)
     transaction.commit();
 }
 
-void reopenLocate(Db::Database &database)
+void reopenLocate(Db::Database &database, const QString &path)
 {
     Db::Transaction transaction(database);
     Db::DataSet firms(database, transaction);
@@ -154,10 +154,24 @@ void reopenLocate(Db::Database &database)
     firms.setCurrentRow(firms.rowCount() - 2);
     timer.restart();
     firms.reopenLocate();
-    out() << QStringLiteral("reopen and locate the next to last firm: %1 ms (%2)\n")
-                 .arg(elapsedMs(timer), 0, 'f', 1)
+    const double ours = elapsedMs(timer);
+    // the floor: the key column alone read to its end, then one page of whole rows
+    RawRegisterFetch raw(path.toUtf8());
+    const QByteArray sql = QByteArray(kRegisterSql).replace(":bf", "?");
+    const FetchTiming keys =
+        raw.run("select ID from (" + sql + ")", QStringLiteral("С").toUtf8());
+    const FetchTiming page = raw.run(sql + " rows " + QByteArray::number(firms.pageSize()),
+                                     QStringLiteral("С").toUtf8());
+    const double floor = keys.totalMs + page.totalMs;
+    out() << QStringLiteral("reopen and locate the next to last firm: %1 ms (%2); floor %3 ms "
+                            "(raw key column %4 ms + raw first page %5 ms); ratio %6\n")
+                 .arg(ours, 0, 'f', 1)
                  .arg(firms.value(QStringLiteral("ID")) == id ? QStringLiteral("found")
-                                                              : QStringLiteral("LOST"));
+                                                              : QStringLiteral("LOST"))
+                 .arg(floor, 0, 'f', 1)
+                 .arg(keys.totalMs, 0, 'f', 1)
+                 .arg(page.totalMs, 0, 'f', 1)
+                 .arg(ours / floor, 0, 'f', 2);
     transaction.commit();
 }
 
@@ -170,7 +184,7 @@ int main(int argc, char *argv[])
         compareWithRaw(database, path, 3);
         memoryPerRow(database);
         localSort(database);
-        reopenLocate(database);
+        reopenLocate(database, path);
         return 0;
     });
 }

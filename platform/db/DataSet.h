@@ -96,6 +96,7 @@ public:
     using PostCheck = std::function<void(DataSet &dataSet)>;
     void setBeforePost(PostCheck check) { m_beforePost = std::move(check); }
     void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
+    int pageSize() const { return m_pageSize; }
     void setTag(int tag) { m_tag = tag; }
     int tag() const { return m_tag; }
 
