@@ -17,8 +17,14 @@ void paintPage(QPainter &painter, const PreparedReport &report, int page, qreal 
         painter.save();
         painter.scale(scale, scale);
         painter.translate(0, band.top - band.offset);
-        band.document->drawContents(&painter,
-                                    QRectF(0, band.offset, size.width(), band.height));
+        // a whole band within the page's width needs no clipping, which every PDF page would
+        // otherwise carry once per band
+        const QSizeF whole = band.document->size();
+        const bool cut = band.offset > 0 || band.height < whole.height() - 0.5
+                         || whole.width() > size.width() + 0.5;
+        band.document->drawContents(&painter, cut ? QRectF(0, band.offset, size.width(),
+                                                           band.height)
+                                                  : QRectF());
         painter.restore();
     }
 }
