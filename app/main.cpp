@@ -48,6 +48,6 @@ int main(int argc, char *argv[])
 #endif
     App::TfrmMain frmMain(dm, QApplication::arguments());
     quitOnSignals.setBeforeQuit([&frmMain] { frmMain.postPendingChanges(true); });
-    frmMain.showMaximized();
+    frmMain.showAsLeft();
     return application.exec();
 }
