@@ -51,7 +51,7 @@ int runProgram(QApplication &application, const std::function<void(TfrmMain &)> 
 #endif
     TfrmMain frmMain(dm, QApplication::arguments());
     quitOnSignals.setBeforeQuit([&frmMain] { frmMain.postPendingChanges(true); });
-    frmMain.showMaximized();
+    frmMain.showAsLeft();
     if (shown)
         shown(frmMain);
     return application.exec();

@@ -3,6 +3,7 @@
 #include "AppTexts.h"
 #include "platform/ui/ChildMenuProvider.h"
 #include "ErrorGuard.h"
+#include "HistoryFile.h"
 #include "platform/ui/GridCommands.h"
 #include "ProcessSetup.h"
 #include "Tdm.h"
@@ -11,6 +12,7 @@
 
 #include "framework/ActionIds.h"
 #include "framework/TnxChildForm.h"
+#include "framework/WindowGeometry.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -96,6 +98,15 @@ void TfrmMain::paintEvent(QPaintEvent *event)
     });
 }
 
+void TfrmMain::showAsLeft()
+{
+    // the first start fills the screen; later ones show the window as the user left it
+    if (!Framework::restoreWindowProperties(this, objectName()))
+        showMaximized();
+    else if (!isVisible())
+        show();
+}
+
 bool TfrmMain::postPendingChanges(bool quietly)
 {
     bool posted = true;
@@ -126,6 +137,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    Framework::storeWindowProperties(this, objectName());
     // register windows end with the frame and stay recorded as open
     m_dispatcher->setShuttingDown();
     QMainWindow::closeEvent(event);
@@ -144,8 +156,8 @@ void TfrmMain::aFirmExecute(QAction *sender)
 void TfrmMain::aHistoryExecute()
 {
     // a missing file is the desktop's business: the result is ignored
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("history.txt"))));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(
+        historyFilePath(QDir::currentPath(), QCoreApplication::applicationDirPath())));
 }
 
 void TfrmMain::tileVertically()

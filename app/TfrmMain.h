@@ -46,6 +46,9 @@ public:
     // The open window of a register (by its action's tag), or null.
     QMdiSubWindow *childWindow(int tag) const;
 
+    // Shows the window maximised the first time, and later as it was when it was closed
+    // (position, size, maximised or not, kept in the window-property store).
+    void showAsLeft();
     // Recomputes the enabled states of the commands; runs whenever the program is idle.
     void updateActions();
     // Posts the pending changes of every register window. Quietly, for an end the user did

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/ProgramFiles.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -30,7 +31,8 @@ struct TnxPluginManager::Command
 
 TnxPluginManager::TnxPluginManager(QObject *parent)
     : QObject(parent)
-    , m_dirName(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins/"))
+    , m_dirName(Ui::shippedFile(QStringLiteral("plugins"), Ui::ShippedPlace::Libraries)
+                + QLatin1Char('/'))
 {
     setObjectName(QStringLiteral("nxPluginManager1"));
 }

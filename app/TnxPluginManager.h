@@ -30,7 +30,8 @@ public:
     explicit TnxPluginManager(QObject *parent = nullptr);
     ~TnxPluginManager() override;
 
-    // The folder of the libraries; by default "plugins/" in the program's folder.
+    // The folder of the libraries; by default "plugins/" in the program's folder, or in
+    // ../lib/virda when the program is installed.
     void setDirName(const QString &folder) { m_dirName = folder; }
     const QString &dirName() const { return m_dirName; }
     void setAutoloadPlugins(bool on) { m_autoload = on; }

@@ -39,6 +39,8 @@ inline QString navigator() { return tr("Навигатор"); }
 inline QString searchPanel() { return tr("Панель поиска"); }
 inline QString options() { return tr("Настройки..."); }
 inline QString visibleColumns() { return tr("Видимые колонки"); }
+inline QString groupByColumn() { return tr("Группировать по колонке"); }
+inline QString noGrouping() { return tr("Без группировки"); }
 inline QString allFields() { return tr("Все поля"); }
 inline QString exportDone() { return tr("Экспорт успешно завершен. Открыть файл?"); }
 inline QString exportDefaultName() { return tr("Данные.rtf"); }

@@ -97,7 +97,8 @@ void TnxDBGridEhCenter::DefaultBuildIndicatorTitleMenu(Grid::DBGrid *grid, QMenu
     }
     addItem(menu, grid, Texts::options(), &TnxDBGridEhCenter::OptionsClick);
     addConditions(grid, menu, preview);
-    addVisibleColumns(grid, menu);
+    addGroupColumns(grid, menu);
+    addVisibleColumns(grid, menu); // the last item, as the grid library has it
 }
 
 // Role conditions ("$" in the name) are the window's business and never offered.
@@ -168,6 +169,28 @@ void TnxDBGridEhCenter::addVisibleColumns(Grid::DBGrid *grid, QMenu *menu)
         item->setCheckable(true);
         item->setChecked(grid->isColumnVisible(column));
     }
+}
+
+// The shown columns, checked where the rows are grouped by them; grouping adds a column at
+// the end of the grouping order.
+void TnxDBGridEhCenter::addGroupColumns(Grid::DBGrid *grid, QMenu *menu)
+{
+    auto *columns = new QMenu(Texts::groupByColumn(), menu);
+    menu->addMenu(columns);
+    for (const int column : grid->columnOrder()) {
+        const QString title = grid->model()->title(column).joined();
+        if (title.isEmpty() || !grid->isColumnVisible(column))
+            continue;
+        QAction *item = addItem(columns, grid, title, &TnxDBGridEhCenter::GroupColumnClick);
+        item->setProperty(ColumnProperty, column);
+        item->setCheckable(true);
+        item->setChecked(grid->groupColumns().contains(column));
+    }
+    columns->addSeparator();
+    QAction *off = addItem(columns, grid, Texts::noGrouping(),
+                           &TnxDBGridEhCenter::GroupColumnClick);
+    off->setProperty(ColumnProperty, -1);
+    off->setEnabled(grid->isGrouped());
 }
 
 } // namespace Framework

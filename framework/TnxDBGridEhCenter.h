@@ -39,6 +39,9 @@ public:
     void SortLocalClick(QAction *item);
     void SearchPanelClick(QAction *item);
     void OptionsClick(QAction *item);
+    // An item of "Группировать по колонке": groups by its column too, or no longer; the
+    // item without a column ends the grouping.
+    void GroupColumnClick(QAction *item);
 
     // The navigator bar the command created for the grid, or null.
     static QToolBar *TopToolbar(const Grid::DBGrid *grid);
@@ -62,6 +65,7 @@ private:
                      void (TnxDBGridEhCenter::*handler)(QAction *));
     void addConditions(Grid::DBGrid *grid, QMenu *menu, QAction *before);
     void addVisibleColumns(Grid::DBGrid *grid, QMenu *menu);
+    void addGroupColumns(Grid::DBGrid *grid, QMenu *menu);
     static Grid::DBGrid *gridOf(const QAction *item);
 };
 

@@ -240,6 +240,21 @@ void TnxDBGridEhCenter::SearchPanelClick(QAction *item)
     setGridSearchPanel(grid, on);
 }
 
+void TnxDBGridEhCenter::GroupColumnClick(QAction *item)
+{
+    Grid::DBGrid *grid = gridOf(item);
+    if (!grid)
+        return;
+    const int column = item->property(ColumnProperty).toInt();
+    QList<int> columns = grid->groupColumns();
+    if (column < 0)
+        columns.clear();
+    else if (!columns.removeOne(column))
+        columns.append(column);
+    WaitCursor wait;
+    grid->setGroupColumns(columns);
+}
+
 void TnxDBGridEhCenter::OptionsClick(QAction *item)
 {
     if (Grid::DBGrid *grid = gridOf(item))

@@ -335,6 +335,7 @@ void DeclaredDataSet::applyTo(Db::DataSet &dataSet) const
     dataSet.setUpdateChangedFieldsOnly(m_changedOnly);
     dataSet.setRequiredFromMetadata(m_requiredFromMetadata);
     dataSet.setReadOnlyBeyondUpdateTable(m_readOnlyBeyondUpdateTable);
+    dataSet.setTitlesFromDescriptions(true);
     for (const Generator &generator : m_generators)
         dataSet.setGenerator(generator.field, generator.generator, generator.timing);
     for (const Db::Condition &condition : m_conditions)

@@ -7,6 +7,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
+#include "platform/grid/ColumnTitle.h"
 #include "platform/grid/DBGrid.h"
 
 #include <QFontMetrics>
@@ -155,10 +156,13 @@ void TfrmDicEditor::showColumns()
     const QFontMetrics metrics(DBGridEh2->font());
     QList<Grid::Column> columns;
     for (int field = 0; fdsDic->isActive() && field < fdsDic->fieldCount(); ++field) {
+        // a column is titled by its description where the database gives one
         const Db::Field &info = fdsDic->field(field);
-        const int width = qMax(metrics.horizontalAdvance(info.name) + 24,
-                               info.size * metrics.averageCharWidth() + 16);
-        columns.append(Grid::Column(info.name, info.name, qBound(60, width, 400)));
+        const QString title = info.displayLabel();
+        const QString leaf = Grid::ColumnTitle::parse(title).leaf();
+        const int width =
+            qMax(metrics.horizontalAdvance(leaf) + 24, info.size * metrics.averageCharWidth() + 16);
+        columns.append(Grid::Column(info.name, title, qBound(60, width, 400)));
     }
     DBGridEh2->setColumns(columns);
 }

@@ -4,6 +4,7 @@
 #include "ScriptError.h"
 
 #include "platform/padeg/PadegApi.h"
+#include "platform/ui/ProgramFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +35,8 @@ PadegLibrary &PadegLibrary::instance()
 {
     static PadegLibrary library({
         QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(libraryName)),
+        QDir(Ui::installedFolder(Ui::ShippedPlace::Libraries))
+            .filePath(QLatin1String(libraryName)),
         QLatin1String(libraryName),
     });
     return library;

@@ -24,7 +24,8 @@ public:
     PadegLibrary(const PadegLibrary &) = delete;
     PadegLibrary &operator=(const PadegLibrary &) = delete;
 
-    // The program's library: next to the program first, then the system's library search.
+    // The program's library: next to the program first, then in its installed place
+    // (../lib/virda), then the system's library search.
     static PadegLibrary &instance();
 
     // text declined into case padeg (1..6) by the export. Throws ScriptError: the silent

@@ -13,9 +13,6 @@ comment on table np is 'Направления проверок (словарь)
 comment on table business_field is 'Виды деятельности (словарь)';
 comment on table chv is 'Членские взносы в месяц (словарь)';
 
-comment on column DECISION.EFFECT is
-    '0 - меняет данные фирмы, 1 - прием, 2 - исключение или выход, 3 - переход в другую СРО';
-
 /* Rows the program itself writes and so relies on */
 
 insert into business_field (abbreviation, NAME) values ('С', 'Строительство');

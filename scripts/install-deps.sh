@@ -3,6 +3,9 @@
 # Idempotent; run as root (or through sudo). Installs nothing when all are present.
 # fonts-liberation2: the report engine lays out the Windows families the templates name
 # (Arial, Times New Roman, Courier New) in these metric-compatible fonts.
+# libxlsxwriter-dev writes the grids' XLSX exports; python3-openpyxl reads them back in tests.
+# dpkg-dev (dpkg-shlibdeps) and file let CPack declare the package's dependencies; lintian and
+# desktop-file-utils check the package in its test.
 set -eu
 
 packages="
@@ -21,6 +24,12 @@ packages="
     fonts-liberation2
     libssl-dev
     qtkeychain-qt6-dev
+    libxlsxwriter-dev
+    python3-openpyxl
+    dpkg-dev
+    file
+    lintian
+    desktop-file-utils
 "
 
 missing=""

@@ -161,6 +161,8 @@ void DataSet::buildFields(const QList<ColumnInfo> &columns)
             field.relation.compare(m_updateTable, Qt::CaseInsensitive) == 0;
         field.required = m_requiredFromMetadata && !column.nullable && ofUpdateTable;
         field.readOnly = m_readOnlyBeyondUpdateTable && !ofUpdateTable;
+        if (m_titlesFromDescriptions && !field.relation.isEmpty())
+            field.title = m_database->columnDescriptions(field.relation).value(field.origin);
         if (m_fieldIndex.contains(field.name))
             continue; // "firm.*, member.*": the first of two equal names wins, as the server's
         m_fieldIndex.insert(field.name, int(m_fields.size()));

@@ -91,6 +91,9 @@ public:
     // Columns of other tables than the update table (joined, computed by the server) are
     // read-only fields.
     void setReadOnlyBeyondUpdateTable(bool on) { m_readOnlyBeyondUpdateTable = on; }
+    // A table column that no declaration titles takes its description in the database as
+    // its title (read once per table by the Database).
+    void setTitlesFromDescriptions(bool on) { m_titlesFromDescriptions = on; }
     // A check of the row being posted, after the required fields and before anything is
     // sent; what it throws refuses the post and the row stays in edit state.
     using PostCheck = std::function<void(DataSet &dataSet)>;
@@ -355,6 +358,7 @@ private:
     bool m_autoCommit = false;
     bool m_requiredFromMetadata = false;
     bool m_readOnlyBeyondUpdateTable = false;
+    bool m_titlesFromDescriptions = false;
     PostCheck m_beforePost;
     int m_pageSize = 200;
     int m_tag = 0;

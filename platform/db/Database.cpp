@@ -209,28 +209,20 @@ quintptr Database::nativeHandle() const
     return vector[1] == 0 ? quintptr(handle) : 0;
 }
 
-QVariant Database::runInInternalTransaction(const QString &sql, int column,
-                                            const QVariantList &params)
+void Database::runInInternalTransaction(const QString &sql, const QVariantList &params,
+                                        const std::function<void(Query &query)> &read)
 {
     if (!isConnected())
         throw Error(ErrorKind::Other, Texts::notConnected());
     Transaction &transaction = *m_internalTransaction;
     if (!transaction.isActive())
         transaction.start();
-    QVariant result;
     try {
         Query query(*this, transaction);
         query.setSql(sql);
         query.setParameters(params);
         query.execute();
-        if (query.columnCount() == 0) {
-            result = false;
-        } else {
-            if (column < 0 || column >= query.columnCount())
-                throw Error(ErrorKind::Other, Texts::noColumn().arg(column));
-            if (query.isOpen() ? query.next() : query.hasRow())
-                result = query.value(column);
-        }
+        read(query);
         query.close();
         transaction.commit();
     } catch (...) {
@@ -244,18 +236,45 @@ QVariant Database::runInInternalTransaction(const QString &sql, int column,
         }
         throw;
     }
-    return result;
 }
 
 QVariant Database::queryValue(const QString &sql, int column, const QVariantList &params)
 {
-    return runInInternalTransaction(sql, column, params);
+    QVariant result;
+    runInInternalTransaction(sql, params, [&](Query &query) {
+        if (query.columnCount() == 0) {
+            result = false;
+            return;
+        }
+        if (column < 0 || column >= query.columnCount())
+            throw Error(ErrorKind::Other, Texts::noColumn().arg(column));
+        if (query.isOpen() ? query.next() : query.hasRow())
+            result = query.value(column);
+    });
+    return result;
+}
+
+const QHash<QString, QString> &Database::columnDescriptions(const QString &relation)
+{
+    const QString table = relation.trimmed().toUpper();
+    if (const auto known = m_columnDescriptions.constFind(table);
+        known != m_columnDescriptions.constEnd())
+        return *known;
+    QHash<QString, QString> descriptions;
+    runInInternalTransaction(
+        QStringLiteral("select trim(rdb$field_name), rdb$description from rdb$relation_fields "
+                       "where rdb$relation_name = ? and rdb$description is not null"),
+        {table}, [&](Query &query) {
+            while (query.next())
+                descriptions.insert(query.value(0).toString(), query.value(1).toString().trimmed());
+        });
+    return *m_columnDescriptions.insert(table, descriptions);
 }
 
 bool Database::execute(const QString &sql, const QVariantList &params) noexcept
 {
     try {
-        runInInternalTransaction(sql, 0, params);
+        queryValue(sql, 0, params);
         m_lastError.clear();
         return true;
     } catch (const Error &error) {

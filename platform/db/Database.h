@@ -2,6 +2,7 @@
 
 #include "ConnectionSettings.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -12,6 +13,7 @@
 namespace Db {
 
 class Error;
+class Query;
 class Transaction;
 
 namespace Internal {
@@ -84,6 +86,11 @@ public:
     bool execute(const QString &sql, const QVariantList &params = {}) noexcept;
     const QString &lastError() const { return m_lastError; }
 
+    // The descriptions of a table's columns (RDB$DESCRIPTION), by upper-case column name;
+    // columns without one are absent. Read once per table while this object lives; throws
+    // Db::Error when the catalogue cannot be read.
+    const QHash<QString, QString> &columnDescriptions(const QString &relation);
+
     // Marks the connection lost: the attachment is dropped without talking to the server.
     // Called by the layer when an operation reports a lost connection.
     void markConnectionLost();
@@ -95,7 +102,10 @@ public:
 private:
     void attach(const LoginData &login, bool create, int pageSize);
     void readSessionInfo();
-    QVariant runInInternalTransaction(const QString &sql, int column, const QVariantList &params);
+    // Runs one statement in the short internal transaction and hands the executed query to
+    // `read` before the commit.
+    void runInInternalTransaction(const QString &sql, const QVariantList &params,
+                                  const std::function<void(Query &query)> &read);
 
     ConnectionSettings m_settings;
     bool m_loginPromptEnabled = false;
@@ -109,6 +119,7 @@ private:
     QString m_currentUser;
     QString m_currentRole;
     QString m_lastError;
+    QHash<QString, QHash<QString, QString>> m_columnDescriptions;
 };
 
 } // namespace Db

@@ -18,6 +18,7 @@ class QMimeData;
 class QModelIndex;
 class QPrinter;
 class QTableView;
+class QTreeView;
 class QTimer;
 
 #include "platform/db/DataSet.h"
@@ -27,6 +28,7 @@ namespace Grid {
 
 class DataSetModel;
 class FooterTotals;
+class GroupModel;
 namespace Internal {
 class FooterBar;
 class GridDelegate;
@@ -197,6 +199,16 @@ public:
     // A key-list column whose editor takes typed text too (see Column::freeText).
     void setFreeText(int column, bool freeText);
 
+    // Grouping: the rows as a tree grouped by these columns in this order, each group row
+    // with its value, row count and the totals of the footer's columns; the groups start
+    // collapsed. Every row is fetched; changes of the rows rebuild the groups. An empty list
+    // shows the plain grid again.
+    void setGroupColumns(const QList<int> &columns);
+    const QList<int> &groupColumns() const { return m_groupColumns; }
+    bool isGrouped() const { return !m_groupColumns.isEmpty(); }
+    QTreeView *groupView() const { return m_groupView; } // null until first grouped
+    GroupModel *groupModel() const { return m_groupModel; }
+
     QTableView *view() const;
     DataSetModel *model() const { return m_model; }
     QAbstractButton *cornerButton() const { return m_corner; }
@@ -260,6 +272,9 @@ private:
     bool editButtonShortcut(QKeyEvent *event);
     QString cellText(int row, int column) const;
     void columnDropDown(const QModelIndex &index);
+    void createGroupView();
+    void scheduleGroupRebuild();
+    void rebuildGroups();
 
     DataSetModel *m_model;
     Internal::GridView *m_view;
@@ -299,6 +314,10 @@ private:
     DragProvider m_dragProvider;
     DragStarter m_dragStarter;
     QList<QPair<QString, DropHandler>> m_dropHandlers;
+    QList<int> m_groupColumns;
+    QTreeView *m_groupView = nullptr;
+    GroupModel *m_groupModel = nullptr;
+    bool m_groupRebuildPending = false;
 };
 
 } // namespace Grid

@@ -5,10 +5,12 @@
 #include "GridTexts.h"
 #include "TextExport.h"
 #include "XlsExport.h"
+#include "XlsxExport.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -21,7 +23,7 @@ QString exportFilter()
 
 std::optional<ExportFormat> exportFormatForFilterIndex(int index)
 {
-    if (index < 1 || index > 5)
+    if (index < 1 || index > int(ExportFormat::Xlsx) + 1)
         return std::nullopt;
     return ExportFormat(index - 1);
 }
@@ -34,7 +36,7 @@ std::optional<ExportFormat> formatOfExtension(const QString &extension)
     if (wanted == QLatin1String("html"))
         return ExportFormat::Html;
     for (ExportFormat format : {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Html,
-                                ExportFormat::Rtf, ExportFormat::Xls}) {
+                                ExportFormat::Rtf, ExportFormat::Xls, ExportFormat::Xlsx}) {
         if (exportExtension(format) == wanted)
             return format;
     }
@@ -72,6 +74,8 @@ QString exportExtension(ExportFormat format)
         return QStringLiteral("rtf");
     case ExportFormat::Xls:
         return QStringLiteral("xls");
+    case ExportFormat::Xlsx:
+        return QStringLiteral("xlsx");
     }
     return {};
 }
@@ -89,12 +93,24 @@ QByteArray writeExport(ExportFormat format, const ExportTable &table)
         return writeRtf(table);
     case ExportFormat::Xls:
         return writeXls(table);
+    case ExportFormat::Xlsx: {
+        // libxlsxwriter writes files only
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("export.xlsx"));
+        writeXlsxFile(table, path);
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     }
     return {};
 }
 
 void writeExportFile(ExportFormat format, const ExportTable &table, const QString &fileName)
 {
+    if (format == ExportFormat::Xlsx) {
+        writeXlsxFile(table, fileName);
+        return;
+    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(writeExport(format, table)) < 0 || !file.commit()) {

@@ -9,7 +9,7 @@ namespace Grid {
 
 struct ExportTable;
 
-enum class ExportFormat { Text, Csv, Html, Rtf, Xls };
+enum class ExportFormat { Text, Csv, Html, Rtf, Xls, Xlsx };
 
 // The save-dialog filter of grid exports ("title|*.EXT|..."), in the order of ExportFormat.
 QString exportFilter();

@@ -23,7 +23,10 @@ ExportTable ExportTable::fromDataSet(Db::DataSet &dataSet, const QList<ExportCol
     dataSet.fetchAll();
     for (const ExportColumn &column : columns) {
         table.titles.append(column.title);
-        table.kinds.append(dataSet.field(column.field).kind);
+        const Db::Field &field = dataSet.field(column.field);
+        table.kinds.append(field.kind);
+        table.displayFormats.append(field.currency && field.displayFormat.isEmpty()
+                                        ? QStringLiteral("#,##0.00") : field.displayFormat);
     }
     table.rows.reserve(dataSet.rowCount());
     for (int row = 0; row < dataSet.rowCount(); ++row) {

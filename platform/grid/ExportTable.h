@@ -34,6 +34,7 @@ struct ExportTable
 
     QStringList titles;
     QList<Db::FieldKind> kinds;
+    QStringList displayFormats; // each column's display picture, empty where it has none
     QList<QList<Cell>> rows;
 
     // Every row of the dataset (fetched all) in its current order, one cell per column.

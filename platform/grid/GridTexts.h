@@ -15,7 +15,8 @@ inline QString exportFilter()
 {
     return tr("Текстовый файл (*.txt)|*.TXT|Данные, разделённые запятыми (*.csv)|*.CSV|"
               "HTML файл (*.htm)|*.HTM|Rich Text Format (*.rtf)|*.RTF|"
-              "Книга Microsoft Excel  (*.xls)|*.XLS");
+              "Книга Microsoft Excel  (*.xls)|*.XLS|"
+              "Книга Microsoft Excel 2007 (*.xlsx)|*.XLSX");
 }
 inline QString recordPosition() { return tr("%1 / %2"); }
 inline QString selectionSum() { return tr("Сумма: %1"); }
@@ -43,6 +44,10 @@ inline QString sheetName() { return tr("Лист%1"); }
 inline QString yes() { return tr("Да"); }
 inline QString no() { return tr("Нет"); }
 inline QString cannotWriteFile() { return tr("Не удалось записать файл «%1»: %2"); }
+inline QString groupCaption() { return tr("%1: %2 (строк: %3)"); }
+inline QString groupEmptyValue() { return tr("(пусто)"); }
+inline QString workbookNotMade() { return tr("не удалось начать книгу Excel"); }
+inline QString workbookNotWritten() { return tr("книга Excel не записана (%1)"); }
 inline QString expandHint() { return tr("Показать подробности записи"); }
 inline QString confirmDelete() { return tr("Удалить запись?"); }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QDate>
 
 namespace DemoData {
 
@@ -10,9 +10,9 @@ struct DemoOptions
     int firms = 200;
     qint64 payments = 10000; // PAY rows, bills and payments together
     quint64 seed = 1;
-    // The data covers the years lastYear - years + 1 .. lastYear. It is fixed rather than
-    // taken from today's date so that a seed means the same data in every year.
-    int lastYear = 2026;
+    // The data covers `years` calendar years up to lastDay and nothing after it. A fixed day
+    // gives the same data whenever it is made; the command line's default is today.
+    QDate lastDay = QDate(2026, 12, 31);
     int years = 8;
     int commitEvery = 20000; // rows per transaction while loading
 };

@@ -12,8 +12,8 @@ DemoPlan DemoPlanner::plan() const
 {
     const DemoRandom random(m_options.seed);
     DemoPlan plan;
-    plan.firstDay = QDate(m_options.lastYear - qMax(1, m_options.years) + 1, 1, 1);
-    plan.lastDay = QDate(m_options.lastYear, 12, 31);
+    plan.firstDay = QDate(m_options.lastDay.year() - qMax(1, m_options.years) + 1, 1, 1);
+    plan.lastDay = m_options.lastDay;
 
     const Words::List<Words::Region> regions = Words::regions();
     const DemoRandom firmRandom = random.fork(FirmStream);

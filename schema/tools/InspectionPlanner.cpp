@@ -48,9 +48,11 @@ void InspectionPlanner::addOrders(DemoPlan &plan)
             if (when.field >= Funds::businessFieldCount())
                 continue;
             Order order;
+            order.date = workingDay(QDate(year, when.month, OrderDay));
+            if (order.date > plan.lastDay)
+                continue; // no order is given after the last day
             order.id = ++id;
             order.field = when.field;
-            order.date = workingDay(QDate(year, when.month, OrderDay));
             order.start = order.date.addDays(10);
             order.stop = order.date.addDays(80);
             plan.orders.push_back(order);

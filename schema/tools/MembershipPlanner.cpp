@@ -45,14 +45,18 @@ void MembershipPlanner::plan(DemoPlan &plan) const
 void MembershipPlanner::addProtocols(DemoPlan &plan) const
 {
     std::vector<Protocol> protocols;
+    // no meeting is held after the last day
+    const auto meet = [&](const QDate &day, int field, int kind) {
+        if (workingDay(day) <= plan.lastDay)
+            protocols.push_back({0, workingDay(day), field, kind});
+    };
     for (QDate month = plan.firstDay; month <= plan.lastDay; month = month.addMonths(1)) {
         for (const Meeting &meeting : kMeetings) {
             if (meeting.field < Funds::businessFieldCount())
-                protocols.push_back({0, workingDay(month.addDays(meeting.day - 1)),
-                                     meeting.field, meeting.kind});
+                meet(month.addDays(meeting.day - 1), meeting.field, meeting.kind);
         }
         if (month.month() == GeneralMeetingMonth)
-            protocols.push_back({0, workingDay(month.addDays(GeneralMeetingDay - 1)), 0, 2});
+            meet(month.addDays(GeneralMeetingDay - 1), 0, 2);
     }
     std::stable_sort(protocols.begin(), protocols.end(), [](const Protocol &a, const Protocol &b) {
         return a.date < b.date;

@@ -3,9 +3,12 @@
 #include "DemoDataGenerator.h"
 
 #include "platform/db/Error.h"
+#include "platform/ui/ProgramFiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QTextStream>
 
@@ -47,6 +50,38 @@ std::optional<qint64> number(const QCommandLineParser &parser, const QString &na
     return value;
 }
 
+// The template the build made, or the one installed with the tool.
+QString defaultTemplate()
+{
+    const QString built = QStringLiteral(VIRDA_TEMPLATE_DB);
+    if (QFileInfo::exists(built))
+        return built;
+    return QDir(Ui::installedFolder(Ui::ShippedPlace::Data))
+        .filePath(QStringLiteral("template.fdb"));
+}
+
+// The last day of the data: --date, else 31 December of --year, else today, so that a
+// database made without either holds nothing dated after the day it was made.
+std::optional<QDate> dataEnd(const QCommandLineParser &parser)
+{
+    if (parser.isSet(QStringLiteral("date"))) {
+        const QDate day = QDate::fromString(parser.value(QStringLiteral("date")), Qt::ISODate);
+        if (!day.isValid() || day.year() < 2010) {
+            err() << QStringLiteral("virda-demodb: --date takes a day from 2010-01-01 on, as "
+                                    "YYYY-MM-DD\n");
+            return std::nullopt;
+        }
+        return day;
+    }
+    if (parser.isSet(QStringLiteral("year"))) {
+        const auto year = number(parser, QStringLiteral("year"), 2010);
+        if (!year || *year > 9999)
+            return std::nullopt;
+        return QDate(int(*year), 12, 31);
+    }
+    return QDate::currentDate();
+}
+
 std::optional<Arguments> parseArguments(const QCoreApplication &app)
 {
     QCommandLineParser parser;
@@ -62,12 +97,15 @@ std::optional<Arguments> parseArguments(const QCoreApplication &app)
         {QStringLiteral("seed"), QStringLiteral("Seed: the same seed and sizes give the same "
                                                 "data (1)."),
          QStringLiteral("S"), QStringLiteral("1")},
-        {QStringLiteral("year"), QStringLiteral("Last year the data covers (2026)."),
-         QStringLiteral("Y"), QStringLiteral("2026")},
+        {QStringLiteral("year"), QStringLiteral("The data ends on 31 December of this year "
+                                                "(default: it ends today)."),
+         QStringLiteral("Y")},
+        {QStringLiteral("date"), QStringLiteral("The data ends on this day, YYYY-MM-DD "
+                                                "(default: today)."),
+         QStringLiteral("DATE")},
         {QStringLiteral("template"),
-         QStringLiteral("The empty template database (%1).")
-             .arg(QStringLiteral(VIRDA_TEMPLATE_DB)),
-         QStringLiteral("PATH"), QStringLiteral(VIRDA_TEMPLATE_DB)},
+         QStringLiteral("The empty template database (%1).").arg(defaultTemplate()),
+         QStringLiteral("PATH"), defaultTemplate()},
         {QStringLiteral("force"), QStringLiteral("Replace an existing file at PATH.")},
     });
     parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("The database to make."));
@@ -79,14 +117,16 @@ std::optional<Arguments> parseArguments(const QCoreApplication &app)
     const auto firms = number(parser, QStringLiteral("firms"), 0);
     const auto payments = number(parser, QStringLiteral("payments"), 0);
     const auto seed = number(parser, QStringLiteral("seed"), 0);
-    const auto year = number(parser, QStringLiteral("year"), 2010);
-    if (!firms || !payments || !seed || !year || *firms > 1000000 || *year > 9999)
+    if (!firms || !payments || !seed || *firms > 1000000)
+        return std::nullopt;
+    const std::optional<QDate> lastDay = dataEnd(parser);
+    if (!lastDay)
         return std::nullopt;
     Arguments arguments;
     arguments.options.firms = int(*firms);
     arguments.options.payments = *payments;
     arguments.options.seed = quint64(*seed);
-    arguments.options.lastYear = int(*year);
+    arguments.options.lastDay = *lastDay;
     arguments.templatePath = parser.value(QStringLiteral("template"));
     arguments.path = parser.positionalArguments().constFirst();
     arguments.force = parser.isSet(QStringLiteral("force"));

@@ -5,6 +5,7 @@
 #include "ModalDriver.h"
 
 #include "app/ErrorGuard.h"
+#include "app/HistoryFile.h"
 #include "app/ProcessSetup.h"
 #include "app/Tdm.h"
 #include "app/TfrmMain.h"
@@ -56,6 +57,9 @@ private slots:
     void endingPostsPendingChanges();
     void historyArgument_data();
     void historyArgument();
+    void historyFileFound_data();
+    void historyFileFound();
+    void opensMaximisedThenAsLeft();
     void gridCommandsFollowFocus();
     void dataGridSavesWithCtrlS();
     void childMenuStandsBeforeService();
@@ -350,6 +354,62 @@ void tst_MainWindow::historyArgument()
     m_opened.clear();
     QTest::keyClick(main.get(), Qt::Key_H, Qt::ControlModifier);
     QCOMPARE(m_opened, QList<QUrl>({history}));
+}
+
+void tst_MainWindow::historyFileFound_data()
+{
+    QTest::addColumn<QStringList>("present"); // of "current", "program", "installed"
+    QTest::addColumn<QString>("found");
+    QTest::newRow("current folder first") << QStringList({"current", "program", "installed"})
+                                          << "current";
+    QTest::newRow("beside the program") << QStringList({"program", "installed"}) << "program";
+    QTest::newRow("installed") << QStringList({"installed"}) << "installed";
+    QTest::newRow("nowhere") << QStringList() << "current";
+}
+
+// The shipped history is found from any current folder; one there still comes first.
+void tst_MainWindow::historyFileFound()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QString, found);
+    QTemporaryDir root;
+    const QMap<QString, QString> folders{{"current", root.filePath("work")},
+                                         {"program", root.filePath("usr/bin")},
+                                         {"installed", root.filePath("usr/share/virda")}};
+    for (const QString &folder : folders)
+        QVERIFY(QDir().mkpath(folder));
+    for (const QString &place : present) {
+        QFile file(QDir(folders.value(place)).filePath("history.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(historyFilePath(folders.value("current"), folders.value("program")),
+             QDir(folders.value(found)).filePath("history.txt"));
+}
+
+// The first start fills the screen; the next one shows the window as it was closed.
+void tst_MainWindow::opensMaximisedThenAsLeft()
+{
+    Ui::SettingsStore::windowProperties().eraseSection(QStringLiteral("frmMain"));
+    {
+        TfrmMain main(*m_dm, {QStringLiteral("virda")});
+        main.showAsLeft();
+        QVERIFY(main.isMaximized());
+        main.showNormal();
+        main.setGeometry(40, 60, 700, 500);
+        QVERIFY(main.close());
+    }
+    TfrmMain again(*m_dm, {QStringLiteral("virda")});
+    again.showAsLeft();
+    QVERIFY(again.isVisible());
+    QVERIFY(!again.isMaximized());
+    QCOMPARE(again.geometry().size(), QSize(700, 500));
+    again.showMaximized();
+    QVERIFY(again.close());
+    TfrmMain third(*m_dm, {QStringLiteral("virda")});
+    third.showAsLeft();
+    QVERIFY(third.isMaximized());
+    third.showNormal();
+    QCOMPARE(third.geometry().size(), QSize(700, 500)); // the normal size is kept
 }
 
 void tst_MainWindow::gridCommandsFollowFocus()

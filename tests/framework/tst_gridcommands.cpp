@@ -11,6 +11,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DateLineEdit.h"
 #include "platform/grid/DBGrid.h"
+#include "platform/grid/GroupModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
+#include <QTableView>
 #include <QMessageBox>
 #include <QToolButton>
 #include <QSpinBox>
@@ -40,6 +42,7 @@ private slots:
     void conditions();
     void radioGroupSwitchesTheOtherOff();
     void visibleColumns();
+    void groupingFromTheMenu();
     void exportNameAndExtension_data();
     void exportNameAndExtension();
     void exportThroughTheDialog_data();
@@ -99,7 +102,7 @@ void tst_GridCommands::menuItems()
              QStringList({"Фильтр", "Просмотр...", "Экспорт...", "Перечитать данные",
                           "Редактировать в диалоге...", "-", "Автоширина колонок",
                           "Итоги", "Локальная сортировка ✓", "Навигатор", "Панель поиска",
-                          "Настройки...", "Видимые колонки"}));
+                          "Настройки...", "Группировать по колонке", "Видимые колонки"}));
     // the checks follow the grid
     item(&menu, QStringLiteral("Итоги"))->trigger();
     item(&menu, QStringLiteral("Навигатор"))->trigger();
@@ -199,6 +202,34 @@ void tst_GridCommands::visibleColumns()
     QCOMPARE(grid->visibleColumnOrder(), QList<int>({2}));
     item(columnsMenu(), QStringLiteral("Действие"))->trigger();
     QCOMPARE(grid->visibleColumnOrder(), QList<int>({2}));
+}
+
+// "Группировать по колонке" lists the shown columns; each click adds its column to the
+// grouping or takes it away, and "Без группировки" shows the plain grid again.
+void tst_GridCommands::groupingFromTheMenu()
+{
+    TfrmTestRegister window(*m_database, *m_transaction);
+    Grid::DBGrid *grid = window.DBGridEh1;
+    grid->setColumnVisible(1, false);
+    QMenu menu;
+    auto groupMenu = [&] {
+        TnxDBGridEhCenter::instance().DefaultBuildIndicatorTitleMenu(grid, &menu);
+        return item(&menu, QStringLiteral("Группировать по колонке"))->menu();
+    };
+    QCOMPARE(captions(groupMenu()),
+             QStringList({"Решение, код", "Действие", "-", "Без группировки (disabled)"}));
+    item(groupMenu(), QStringLiteral("Действие"))->trigger();
+    QCOMPARE(grid->groupColumns(), QList<int>({2}));
+    item(groupMenu(), QStringLiteral("Решение, код"))->trigger();
+    QCOMPARE(grid->groupColumns(), QList<int>({2, 0}));
+    QCOMPARE(grid->groupModel()->rowCount(), 3); // three decisions, three effects
+    QCOMPARE(captions(groupMenu()),
+             QStringList({"Решение, код ✓", "Действие ✓", "-", "Без группировки"}));
+    item(groupMenu(), QStringLiteral("Действие"))->trigger();
+    QCOMPARE(grid->groupColumns(), QList<int>({0}));
+    item(groupMenu(), QStringLiteral("Без группировки"))->trigger();
+    QVERIFY(!grid->isGrouped());
+    QVERIFY(grid->view()->isVisibleTo(grid));
 }
 
 void tst_GridCommands::exportNameAndExtension_data()

@@ -70,6 +70,7 @@ void tst_Registers::initTestCase()
         "create trigger T_AUTO_BI for T_AUTO before insert as begin "
             "if (new.ID is null) then new.ID = gen_id(GEN_T_AUTO, 10); end",
         "comment on table T_AUTO is 'Автономера (словарь)'",
+        "comment on column T_AUTO.NAME is 'Название'",
         "create view V_BROKEN (ID, NAME) as select 1 / 0, 'x' from rdb$database",
         "comment on view V_BROKEN is 'Ясли (словарь)'",
         "insert into firm (id, opf, name, shortname, inn, ogrn, city, subjectid) values "
@@ -142,8 +143,14 @@ void tst_Registers::protocolsAndDecisions()
     TfrmProtocol window(*m_database, *m_transaction);
     QCOMPARE(titles(window.DBGridEh1),
              QStringList({"Номер", "Дата", "Вид протокола", "ВИРДА"}));
-    QCOMPARE(titles(window.DBGridEh2).mid(0, 5),
-             QStringList({"№", "Дата", "Организация", "Решение", "COMMENT"}));
+    // the decision's marks are titled by their descriptions in the database
+    QCOMPARE(titles(window.DBGridEh2).mid(0, 17),
+             QStringList({"№", "Дата", "Организация", "Решение", "Примечание", "Переход, ВИРДА",
+                          "Переход, перечислено в КФ", "Переход, возвращено",
+                          "Переход, подлежит возврату", "Реестровый №", "КФ, ВВ", "КФ, ОДО",
+                          "Атомные", "Опасные", "Страховка, дата", "Страховка, сумма", "Срок"}));
+    QCOMPARE(window.DBGridEh2->model()->title(4).hint, QString());
+    QVERIFY(window.DBGridEh2->model()->title(5).hint.startsWith(QStringLiteral("объединение")));
     QCOMPARE(window.DBGridEh1->detailWidget(), window.DBGridEh2);
     Db::DataSet *protocols = window.fdsProtocol;
     QCOMPARE(protocols->value(QStringLiteral("ID")).toInt(), 7); // newest first
@@ -322,7 +329,13 @@ void tst_Registers::dictionaryList()
     QVERIFY(choose(editor, QStringLiteral("PKIND")));
     QCOMPARE(editor.fdsDic->updateTable(), QStringLiteral("PKIND"));
     QCOMPARE(editor.fdsDic->keyFields(), QStringList({"ID"}));
-    QCOMPARE(titles(editor.DBGridEh2), QStringList({"ID", "NAME"}));
+    QCOMPARE(titles(editor.DBGridEh2), QStringList({"Код", "Вид протокола"}));
+    // a column without a description keeps its name; a hint follows " - "
+    QVERIFY(choose(editor, QStringLiteral("T_AUTO")));
+    QCOMPARE(titles(editor.DBGridEh2), QStringList({"ID", "Название"}));
+    QVERIFY(choose(editor, QStringLiteral("DECISION")));
+    QCOMPARE(titles(editor.DBGridEh2), QStringList({"Код", "Решение", "Действие"}));
+    QVERIFY(editor.DBGridEh2->model()->title(2).hint.startsWith(QStringLiteral("0 меняет")));
 }
 
 // The values are searched as the user types after Ctrl+F; the list moves only.

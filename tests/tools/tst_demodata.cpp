@@ -99,6 +99,7 @@ private slots:
     void payRowsAsRequested();
     void statisticsAreComputed();
     void refusesToOverwrite();
+    void nothingDatedAfterTheLastDay();
 
 private:
     QString create(const QString &name, const DemoOptions &options);
@@ -306,4 +307,44 @@ void tst_DemoData::refusesToOverwrite()
 }
 
 QTEST_GUILESS_MAIN(tst_DemoData)
+// A database made on a day in the middle of a year holds no protocol, order, inspection,
+// payment or other date of what happened after that day, and still holds that year's first
+// months.
+void tst_DemoData::nothingDatedAfterTheLastDay()
+{
+    DemoOptions options = smallOptions(7);
+    options.lastDay = QDate(2025, 3, 14);
+    const QString path = create(QStringLiteral("march.fdb"), options);
+    auto database = openDatabase(path);
+    QStringList dateColumns;
+    forEachRow(*database,
+               QStringLiteral("select trim(r.rdb$relation_name), trim(r.rdb$field_name) from "
+                              "rdb$relation_fields r join rdb$fields f on f.rdb$field_name = "
+                              "r.rdb$field_source join rdb$relations t on t.rdb$relation_name = "
+                              "r.rdb$relation_name where f.rdb$field_type in (12, 35) and "
+                              "coalesce(t.rdb$system_flag, 0) = 0 and t.rdb$view_blr is null"),
+               {}, [&](const Db::Query &query) {
+                   dateColumns.append(QStringLiteral("%1.%2").arg(query.value(0).toString(),
+                                                                   query.value(1).toString()));
+               });
+    QVERIFY(dateColumns.contains(QStringLiteral("PROTOCOL.DATE_")));
+    QStringList later;
+    for (const QString &column : std::as_const(dateColumns)) {
+        const QStringList parts = column.split(QLatin1Char('.'));
+        // stamps the database writes itself carry the time the rows were loaded; the period
+        // an order sets and the next assessment due are plans that may lie ahead
+        static const QStringList ahead{"ORD.START_DATE", "ORD.STOP_DATE", "PERSON.NEXTNOK"};
+        if (parts[1] == QLatin1String("MODIFIED") || parts[0] == QLatin1String("CHANGE_LOG")
+            || ahead.contains(column))
+            continue;
+        const QVariant last = database->queryValue(
+            QStringLiteral("select max(cast(%2 as date)) from %1").arg(parts[0], parts[1]));
+        if (!last.isNull() && last.toDate() > options.lastDay)
+            later.append(QStringLiteral("%1 %2").arg(column, last.toDate().toString(Qt::ISODate)));
+    }
+    QVERIFY2(later.isEmpty(), qPrintable(later.join(QStringLiteral(", "))));
+    QVERIFY(database->queryValue(QStringLiteral(
+                "select count(*) from protocol where date_ >= '2025-01-01'")).toInt() > 0);
+}
+
 #include "tst_demodata.moc"

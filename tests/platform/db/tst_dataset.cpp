@@ -42,6 +42,7 @@ private slots:
     void protocolDecisions();
     void firmAccount();
     void calculatedFields();
+    void titlesFromDescriptions();
     void refreshedAfterTheUsersRefresh_data();
     void refreshedAfterTheUsersRefresh();
 
@@ -791,6 +792,44 @@ void tst_DataSet::protocolDecisions()
              QVariant(QStringLiteral("действующий")));
     protocols.next();
     QCOMPARE(decisions.rowCount(), 3);
+}
+
+// A table column no declaration titles takes its description; the descriptions of a table are
+// read once per connection, so a change shows on the next connection only.
+void tst_DataSet::titlesFromDescriptions()
+{
+    run(QStringLiteral("comment on column PKIND.ID is null"));
+    const auto titles = [](Database &database, Transaction &transaction, bool on) {
+        DataSet kinds(database, transaction);
+        kinds.setSelectSql(QStringLiteral(
+            "select d.id, d.name, d.effect, k.id as kind_id, 1 + 1 as two from decision d "
+            "join pkind k on k.id = d.id"));
+        kinds.setTitlesFromDescriptions(on);
+        FieldDeclaration declared;
+        declared.name = QStringLiteral("NAME");
+        declared.title = QStringLiteral("Своё");
+        kinds.declareField(declared);
+        kinds.open();
+        QStringList result;
+        for (int field = 0; field < kinds.fieldCount(); ++field)
+            result.append(kinds.field(field).displayLabel());
+        return result;
+    };
+    QCOMPARE(titles(*m_database, *m_transaction, true),
+             QStringList({"Код", "Своё",
+                          "Действие - 0 меняет данные фирмы, 1 прием, 2 исключение или выход, "
+                          "3 переход в другую СРО",
+                          "KIND_ID", "TWO"}));
+    QCOMPARE(titles(*m_database, *m_transaction, false),
+             QStringList({"ID", "Своё", "EFFECT", "KIND_ID", "TWO"}));
+
+    run(QStringLiteral("comment on column DECISION.ID is 'Номер решения'"));
+    QCOMPARE(titles(*m_database, *m_transaction, true).first(), QStringLiteral("Код"));
+    auto later = m_test->connect();
+    Transaction laterTransaction(*later);
+    laterTransaction.start();
+    QCOMPARE(titles(*later, laterTransaction, true).first(), QStringLiteral("Номер решения"));
+    laterTransaction.rollback();
 }
 
 void tst_DataSet::firmAccount()

@@ -1,19 +1,10 @@
 #pragma once
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QStringList>
+#include "PythonReader.h"
 
 // An .xls file as python3-xlrd, a reader of another make, sees it: the sheet names and, per
 // sheet, rows of cells written "text:…", "number:…" (two decimals) or "date:dd.mm.yyyy".
-struct XlsBook
-{
-    QStringList sheets;
-    QList<QList<QStringList>> rows;
-    QString error; // the reader's complaint; empty when it read the file
-};
+using XlsBook = ReadBook;
 
 inline XlsBook readXls(const QString &path)
 {
@@ -31,26 +22,6 @@ inline XlsBook readXls(const QString &path)
         "           for r in range(sheet.nrows)] for sheet in book.sheets()]\n"
         "print(json.dumps({'names': book.sheet_names(), 'sheets': sheets}, ensure_ascii=False))\n";
     XlsBook book;
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
-    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-        book.error = QString::fromUtf8(python.readAllStandardError());
-        if (book.error.isEmpty())
-            book.error = QStringLiteral("python3 with xlrd did not finish");
-        return book;
-    }
-    const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-    for (const QJsonValue &name : result[QStringLiteral("names")].toArray())
-        book.sheets.append(name.toString());
-    for (const QJsonValue &sheet : result[QStringLiteral("sheets")].toArray()) {
-        QList<QStringList> rows;
-        for (const QJsonValue &row : sheet.toArray()) {
-            QStringList cells;
-            for (const QJsonValue &cell : row.toArray())
-                cells.append(cell.toString());
-            rows.append(cells);
-        }
-        book.rows.append(rows);
-    }
+    readBook(script, path, book);
     return book;
 }

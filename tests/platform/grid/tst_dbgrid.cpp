@@ -5,6 +5,7 @@
 #include "platform/db/Decimal.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGrid.h"
+#include "platform/grid/GroupModel.h"
 #include "platform/grid/DataSetModel.h"
 #include "platform/grid/FooterTotals.h"
 
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -55,6 +57,8 @@ private slots:
     void exportsReadBack_data();
     void exportsReadBack();
     void xlsReadByAnotherReader();
+    void groupsByColumns();
+    void groupsFollowChanges();
 
 private:
     int col(const QString &field) const { return m_grid->columnIndex(field); }
@@ -830,6 +834,86 @@ void tst_DBGrid::xlsReadByAnotherReader()
     QCOMPARE(rows[4][3], QString("text:Взнос ВВ"));
     QCOMPARE(rows[5][4], QString("number:1234.56"));
     QCOMPARE(rows[4][4], QString("number:0.01"));
+}
+
+// Rows grouped by one column and then by two: one group row per value with its count and the
+// group's exact sums, nested groups below, collapsible; no grouping shows the table again.
+void tst_DBGrid::groupsByColumns()
+{
+    m_grid->show();
+    m_grid->setGroupColumns({col("FIRM_ID")});
+    QTreeView *tree = m_grid->groupView();
+    QVERIFY(tree && tree->isVisible());
+    QVERIFY(!m_grid->view()->isVisible());
+    const GroupModel *groups = m_grid->groupModel();
+    QCOMPARE(groups->rowCount(), 2);
+    const auto caption = [groups](const QModelIndex &group) {
+        return groups->index(group.row(), 0, group.parent()).data().toString();
+    };
+    const auto total = [groups, this](const QModelIndex &group, const QString &field) {
+        return groups->index(group.row(), col(field), group.parent()).data().toString();
+    };
+    const QModelIndex first = groups->index(0, 0);
+    const QModelIndex second = groups->index(1, 0);
+    QCOMPARE(caption(first), QString("Фирма: 1 (строк: 3)"));
+    QCOMPARE(caption(second), QString("Фирма: 2 (строк: 2)"));
+    QCOMPARE(total(first, "COST"), QString("1235,06")); // -5000 + 5000,50 + 1234,56
+    QCOMPARE(total(second, "COST"), QString("100,26"));
+    QCOMPARE(caption(first), groups->index(0, col("ID")).data().toString()); // first on screen
+    QVERIFY(total(first, "PAYDATE").isEmpty()); // no footer, no total
+    // the rows of a group are the grid's, in its order, with its texts
+    QCOMPARE(groups->rowCount(first), 3);
+    QCOMPARE(groups->dataRow(groups->index(2, 0, first)), 4);
+    QCOMPARE(groups->index(2, col("KIND"), first).data().toString(), QString("Взнос ОДО"));
+    QVERIFY(!tree->isExpanded(first));
+    tree->expand(first);
+    QVERIFY(tree->isExpanded(first));
+    tree->collapse(first);
+    QVERIFY(!tree->isExpanded(first));
+
+    // by firm, then by kind as the grid shows it
+    m_grid->setGroupColumns({col("FIRM_ID"), col("KIND")});
+    QCOMPARE(groups->rowCount(), 2);
+    const QModelIndex firm = groups->index(0, 0);
+    QCOMPARE(groups->rowCount(firm), 2);
+    QCOMPARE(caption(groups->index(0, 0, firm)), QString("Платёж, Вид: Взнос ОДО (строк: 1)"));
+    QCOMPARE(caption(groups->index(1, 0, firm)),
+             QString("Платёж, Вид: Членские взносы (строк: 2)"));
+    QCOMPARE(total(groups->index(1, 0, firm), "COST"), QString("0,50"));
+    QCOMPARE(groups->rowsIn(firm), 3);
+    QVERIFY(groups->isGroupRow(groups->index(0, 0, firm)));
+    QVERIFY(!groups->isGroupRow(groups->index(0, 0, groups->index(0, 0, firm))));
+
+    // the caption goes to the first column on screen; the column the footer counts counts
+    m_grid->moveColumn(col("ID"), 5);
+    QTRY_COMPARE(groups->index(0, col("FIRM_ID")).data().toString().left(6), QString("Фирма:"));
+    QCOMPARE(tree->header()->logicalIndex(0), col("FIRM_ID"));
+    QCOMPARE(groups->index(0, col("ID")).data().toString(), QString("3"));
+
+    m_grid->setGroupColumns({});
+    QVERIFY(!m_grid->isGrouped());
+    QVERIFY(!tree->isVisible());
+    QVERIFY(m_grid->view()->isVisible());
+    QCOMPARE(m_grid->model()->rowCount(), 5);
+}
+
+// A posted change and a new row move the rows between the groups; empty values form a group
+// of their own, first.
+void tst_DBGrid::groupsFollowChanges()
+{
+    m_grid->show();
+    m_grid->setGroupColumns({col("DESCR")});
+    const GroupModel *groups = m_grid->groupModel();
+    QCOMPARE(groups->rowCount(), 2);
+    QCOMPARE(groups->index(0, 0).data().toString(), QString("Описание: (пусто) (строк: 4)"));
+    m_pays->setCurrentRow(1);
+    m_pays->edit();
+    m_pays->setValue("DESCR", "оплата");
+    m_pays->post();
+    QTRY_COMPARE(groups->rowCount(), 3);
+    QCOMPARE(groups->index(0, 0).data().toString(), QString("Описание: (пусто) (строк: 3)"));
+    QCOMPARE(groups->index(2, 0).data().toString(), QString("Описание: оплата (строк: 1)"));
+    QCOMPARE(groups->index(2, col("COST")).data().toString(), QString("5000,50"));
 }
 
 QTEST_MAIN(tst_DBGrid)

@@ -4,8 +4,11 @@
 #include "platform/grid/FilterExpression.h"
 #include "platform/grid/ExportTable.h"
 #include "platform/grid/XlsExport.h"
+#include "platform/grid/XlsxExport.h"
+#include "platform/db/Decimal.h"
 
 #include "XlsReader.h"
+#include "XlsxReader.h"
 
 #include <QtTest>
 
@@ -27,6 +30,10 @@ private slots:
     void exportFormatChosen_data();
     void exportFormatChosen();
     void xlsTextsAcrossRecordsAndSheets();
+    void excelNumberFormats_data();
+    void excelNumberFormats();
+    void xlsxTypesAndFormats();
+    void xlsxRefusedKeepsTheFile();
 };
 
 void tst_GridPieces::titles_data()
@@ -125,15 +132,16 @@ void tst_GridPieces::filterExpressions()
 void tst_GridPieces::exportFilterIndex()
 {
     const QStringList parts = exportFilter().split('|');
-    QCOMPARE(parts.size(), 10);
+    QCOMPARE(parts.size(), 12);
     QCOMPARE(parts[8], QString("Книга Microsoft Excel  (*.xls)"));
-    for (int index = 1; index <= 5; ++index) {
+    QCOMPARE(parts[10], QString("Книга Microsoft Excel 2007 (*.xlsx)"));
+    for (int index = 1; index <= 6; ++index) {
         const auto format = exportFormatForFilterIndex(index);
         QVERIFY(format);
         QCOMPARE("*." + exportExtension(*format).toUpper(), parts[index * 2 - 1]);
     }
     QVERIFY(!exportFormatForFilterIndex(0));
-    QVERIFY(!exportFormatForFilterIndex(6));
+    QVERIFY(!exportFormatForFilterIndex(7));
 }
 
 // The filter a file dialog hands back and the typed name: the filter decides, else the
@@ -148,6 +156,10 @@ void tst_GridPieces::exportFormatChosen_data()
                                        << int(ExportFormat::Xls);
     QTest::newRow("filter with its spaces collapsed") << "Книга Microsoft Excel (*.xls)"
                                                       << "a" << int(ExportFormat::Xls);
+    QTest::newRow("xlsx filter") << "Книга Microsoft Excel 2007 (*.xlsx)" << "a.xls"
+                                 << int(ExportFormat::Xlsx);
+    QTest::newRow("all files, typed xlsx") << "Все файлы (*)" << "Решения.XLSX"
+                                           << int(ExportFormat::Xlsx);
     QTest::newRow("filter in another case") << "HTML файл (*.HTM)" << "a.txt"
                                             << int(ExportFormat::Html);
     QTest::newRow("all files, typed csv") << "Все файлы (*)" << "Решения.CSV"
@@ -216,6 +228,113 @@ void tst_GridPieces::xlsTextsAcrossRecordsAndSheets()
     QCOMPARE(second.size(), 6);
     QCOMPARE(second[0], (QStringList{"text:Т", "text:Ч"}));
     QCOMPARE(second[5], (QStringList{"text:строка 2539", "number:65539.00"}));
+}
+
+// Display pictures of the windows turned into Excel's number codes.
+void tst_GridPieces::excelNumberFormats_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QString>("format");
+    const int numeric = int(Db::FieldKind::Numeric);
+    QTest::newRow("grouped by spaces") << "### ### ###." << int(Db::FieldKind::BigInt) << 0
+                                       << "#,##0";
+    QTest::newRow("money shown whole keeps its kopecks") << "#,##0." << numeric << 2
+                                                         << "#,##0.00";
+    QTest::newRow("money without a picture") << "" << numeric << 2 << "#,##0.00";
+    QTest::newRow("four decimals") << "" << numeric << 4 << "#,##0.0000";
+    QTest::newRow("whole number") << "" << int(Db::FieldKind::Integer) << 0 << "0";
+    QTest::newRow("float") << "" << int(Db::FieldKind::Float) << 0 << "General";
+    QTest::newRow("one decimal") << "0.0" << int(Db::FieldKind::Float) << 0 << "0.0";
+    QTest::newRow("texts and sections") << "#,##0.00 'руб.';-#,##0.00 'руб.';''" << numeric << 2
+                                        << "#,##0.00\" руб.\";\"-\"#,##0.00\" руб.\";";
+    QTest::newRow("date") << "dd.mm.yyyy" << int(Db::FieldKind::Date) << 0 << "dd.mm.yyyy";
+    QTest::newRow("date without a picture") << "" << int(Db::FieldKind::Date) << 0
+                                            << "dd.mm.yyyy";
+    QTest::newRow("minutes") << "dd.mm.yyyy hh:nn:ss" << int(Db::FieldKind::Timestamp) << 0
+                             << "dd.mm.yyyy hh:mm:ss";
+}
+
+void tst_GridPieces::excelNumberFormats()
+{
+    QFETCH(QString, picture);
+    QFETCH(int, kind);
+    QFETCH(int, scale);
+    QFETCH(QString, format);
+    QCOMPARE(excelNumberFormat(picture, Db::FieldKind(kind), scale), format);
+}
+
+// Each kind of value read back by another reader with its type and format: money exact to
+// the kopeck, however large, long texts whole, the titles frozen above the rows.
+void tst_GridPieces::xlsxTypesAndFormats()
+{
+    ExportTable table;
+    table.titles = QStringList{"Адрес, город", "Сумма", "Число", "Дата", "Изменено", "Член",
+                               "Примечание", "Большое"};
+    using K = Db::FieldKind;
+    table.kinds = {K::Text, K::Numeric, K::BigInt, K::Date, K::Timestamp, K::Boolean, K::Memo,
+                   K::BigInt};
+    table.displayFormats = QStringList{"", "#,##0.", "### ### ###.", "dd.mm.yyyy",
+                                       "dd.mm.yyyy hh:nn:ss", "", "", ""};
+    const auto money = [](qint64 units) {
+        return ExportTable::Cell{QVariant::fromValue(Db::Decimal(units, 2)),
+                                 Db::Decimal(units, 2).toString()};
+    };
+    QString alphabet;
+    for (int i = 0; i < 20000; ++i)
+        alphabet += QChar(u'а' + i % 32);
+    table.rows.append({textCell("Москва"), money(60490847031), {qlonglong(1234567), "1 234 567"},
+                       {QDate(2024, 1, 5), "05.01.2024"},
+                       {QDateTime(QDate(2024, 1, 5), QTime(13, 45, 7)), "05.01.2024 13:45:07"},
+                       {true, "Да"}, textCell(alphabet),
+                       {qlonglong(1234567890123456789LL), "1234567890123456789"}});
+    table.rows.append({textCell("=1+1"), money(-5), {QVariant(), ""}, {QVariant(), ""},
+                       {QVariant(), ""}, {false, "Нет"}, textCell(""), {qlonglong(0), "0"}});
+    table.rows.append({textCell("Тверь"), money(123456789012345), {qlonglong(-7), "-7"},
+                       {QDate(1900, 3, 1), "01.03.1900"}, {QVariant(), ""}, {QVariant(), ""},
+                       textCell("строка"), {QVariant(), ""}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Решения.xlsx");
+    writeExportFile(ExportFormat::Xlsx, table, path);
+
+    const XlsxBook book = readXlsx(path);
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    QCOMPARE(book.sheets, QStringList{"Лист1"});
+    QCOMPARE(book.frozen, QString("A2"));
+    const QList<QStringList> &rows = book.rows.at(0);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0].first(), QString("s:Адрес, город|General"));
+    QCOMPARE(rows[1], (QStringList{"s:Москва|General", "n:604908470.31|#,##0.00",
+                                   "n:1234567|#,##0", "d:2024-01-05T00:00:00|dd.mm.yyyy",
+                                   "d:2024-01-05T13:45:07|dd.mm.yyyy hh:mm:ss", "b:True|General",
+                                   "s:" + alphabet + "|General",
+                                   "s:1234567890123456789|General"}));
+    QCOMPARE(rows[2], (QStringList{"s:=1+1|General", "n:-0.05|#,##0.00", "", "", "",
+                                   "b:False|General", "", "n:0|0"}));
+    QCOMPARE(rows[3], (QStringList{"s:Тверь|General", "n:1234567890123.45|#,##0.00",
+                                   "n:-7|#,##0", "d:1900-03-01T00:00:00|dd.mm.yyyy", "", "",
+                                   "s:строка|General", ""}));
+}
+
+// A file that cannot be written is said so, and nothing half-written is left behind.
+void tst_GridPieces::xlsxRefusedKeepsTheFile()
+{
+    ExportTable table;
+    table.titles = QStringList{"Т"};
+    table.kinds = {Db::FieldKind::Text};
+    table.rows.append({textCell("новое")});
+    QTemporaryDir dir;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             writeExportFile(ExportFormat::Xlsx, table,
+                                             dir.filePath("нет/такой/папки.xlsx")));
+    // a folder in the way of the file: the workbook is made and then cannot take its place
+    const QString path = dir.filePath("старое.xlsx");
+    QVERIFY(QDir().mkpath(path + "/внутри"));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, writeExportFile(ExportFormat::Xlsx, table, path));
+    QVERIFY(QFileInfo(path + "/внутри").isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"старое.xlsx"});
 }
 
 QTEST_GUILESS_MAIN(tst_GridPieces)
