@@ -98,6 +98,7 @@ private:
     static QTreeWidgetItem *child(QTreeWidgetItem *parent, const QString &text);
     void setText(const QString &text);
 
+    QTemporaryDir m_home; // the settings store, with the recent files
     std::unique_ptr<TestDatabase> m_test;
     std::unique_ptr<Db::Database> m_database;
     FunctionRegistry m_functions;
@@ -122,6 +123,7 @@ void tst_ReportDesigner::setText(const QString &text)
 
 void tst_ReportDesigner::initTestCase()
 {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
     m_test = std::make_unique<TestDatabase>();
     QVERIFY(m_test->isValid());
     m_database = m_test->connect();
@@ -224,6 +226,7 @@ void tst_ReportDesigner::doubleClickInserts()
         item = child(item, step);
         QVERIFY(item);
     }
+    m_designer->showSource(); // on the page the entries go into a band
     TemplateEditor *editor = m_designer->editor();
     const QString before = editor->toPlainText();
     const int band = lineOf(before, "<band") - 1;
@@ -256,7 +259,9 @@ void tst_ReportDesigner::treeFollowsTheText()
     QCOMPARE(tree->variablesNode()->child(0)->text(0), "год = 2024");
 
     setText(withLine(text, "<variable", "  <variable name=\"год\">2024</variabl>"));
-    QTRY_VERIFY(status().startsWith("Ошибка в шаблоне отчета, строка 4")); // after a pause
+    // after a pause; the source is the template's own bytes, with its own lines
+    QTRY_VERIFY(status().startsWith(
+        QString("Ошибка в шаблоне отчета, строка %1").arg(lineOf(text, "<variable"))));
     QCOMPARE(tree->variablesNode()->child(0)->text(0), "год = 2024");
 }
 
