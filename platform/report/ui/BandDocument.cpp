@@ -66,6 +66,12 @@ QTextCharFormat chipFormat(QTextCharFormat format, const QString &placeholder)
     return format;
 }
 
+// The chip's font: its format's over the document's.
+QFont chipFont(const QTextDocument *document, const QTextFormat &format)
+{
+    return format.toCharFormat().font().resolve(document->defaultFont());
+}
+
 bool isChip(const QTextCharFormat &format)
 {
     return format.objectType() == BandDocument::chipObjectType;
@@ -172,7 +178,7 @@ void BandDocument::installChipPainter(QTextDocument *document)
 
 QSizeF ChipPainter::intrinsicSize(QTextDocument *document, int, const QTextFormat &format)
 {
-    const QFontMetricsF metrics(format.toCharFormat().font(),
+    const QFontMetricsF metrics(chipFont(document, format),
                                 document->documentLayout()->paintDevice());
     return {metrics.horizontalAdvance(format.stringProperty(BandDocument::chipTextProperty))
                 + 2 * chipPadding,
@@ -183,13 +189,14 @@ void ChipPainter::drawObject(QPainter *painter, const QRectF &rect, QTextDocumen
                              int, const QTextFormat &format)
 {
     const QTextCharFormat charFormat = format.toCharFormat();
-    const QFontMetricsF metrics(charFormat.font(), document->documentLayout()->paintDevice());
+    const QFont font = chipFont(document, format);
+    const QFontMetricsF metrics(font, document->documentLayout()->paintDevice());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(chipEdge);
     painter->setBrush(chipGround);
     painter->drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    painter->setFont(charFormat.font());
+    painter->setFont(font);
     painter->setPen(charFormat.foreground().style() == Qt::NoBrush
                         ? QColor(Qt::black)
                         : charFormat.foreground().color());

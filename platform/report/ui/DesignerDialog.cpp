@@ -143,8 +143,12 @@ void DesignerDialog::createActions()
                                   {QKeySequence::Undo}, [this] { this->undo(); });
     undo->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo"),
                                    Internal::symbolIcon(this, QStringLiteral("↶"))));
-    QAction *redo = m_actions.add(DesignerRedo, UiTexts::redo(),
-                                  {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo},
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Redo)) {
+        if (!redoKeys.contains(key))
+            redoKeys.append(key);
+    }
+    QAction *redo = m_actions.add(DesignerRedo, UiTexts::redo(), redoKeys,
                                   [this] { this->redo(); });
     redo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo"),
                                    Internal::symbolIcon(this, QStringLiteral("↷"))));

@@ -79,7 +79,7 @@ void DesignerDialog::createFormatActions()
 {
     const auto checkable = [this](const char *id, const QString &text, const QString &symbol,
                                   const QKeySequence &key, const std::function<void(bool)> &set) {
-        QAction *action = m_actions.add(id, text, {key}, {});
+        QAction *action = m_actions.add(id, text, {key}, [] {}); // set() takes the state
         action->setCheckable(true);
         action->setIcon(Internal::symbolIcon(this, symbol));
         connect(action, &QAction::triggered, this, set);

@@ -4,6 +4,7 @@
 #include "ReportUiTexts.h"
 
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -90,6 +91,20 @@ void BandEditor::insertItem(const QString &text)
                                          ? text
                                          : QLatin1Char('[') + text + QLatin1Char(']'));
     setTextCursor(cursor);
+}
+
+// Undo and redo are the designer's: the keys pass to its commands.
+bool BandEditor::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
+            || key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::Key_Y)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
 }
 
 bool BandEditor::canInsertFromMimeData(const QMimeData *source) const

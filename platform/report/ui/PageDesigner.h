@@ -40,6 +40,7 @@ signals:
     void placeholderActivated(BandEditor *editor, int position);
 
 protected:
+    bool event(QEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     void focusInEvent(QFocusEvent *event) override;
