@@ -253,7 +253,7 @@ void DesignerDialog::connectParts()
         ReportTemplate after = m_template;
         after.bands[band].text = html;
         pushEdit(after, UiTexts::editBandText().arg(after.bands.at(band).name),
-                 QStringLiteral("text%1").arg(band));
+                 m_commandOfItsOwn ? QString() : QStringLiteral("text%1").arg(band));
     });
     connect(m_page, &PageDesigner::currentBandChanged, this, [this](int band) {
         m_panel->setCurrentBand(band);

@@ -140,6 +140,8 @@ private:
     QTimer *m_checkTimer;
     SaveHook m_saveHook;
     bool m_switchingTabs = false;
+    bool m_commandOfItsOwn = false; // the band edit under way is no typing to join
+
 };
 
 } // namespace Rpt

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QInputDialog>
+#include <QScopedValueRollback>
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QTextTable>
@@ -191,6 +192,7 @@ BandEditor *DesignerDialog::formatTarget() const
 
 void DesignerDialog::mergeCharFormat(const QTextCharFormat &format)
 {
+    const QScopedValueRollback<bool> ownCommand(m_commandOfItsOwn, true);
     if (BandEditor *band = formatTarget()) {
         band->mergeCurrentCharFormat(format);
         band->setFocus();
@@ -199,6 +201,7 @@ void DesignerDialog::mergeCharFormat(const QTextCharFormat &format)
 
 void DesignerDialog::setAlignment(Qt::Alignment alignment)
 {
+    const QScopedValueRollback<bool> ownCommand(m_commandOfItsOwn, true);
     if (BandEditor *band = formatTarget()) {
         band->setAlignment(alignment);
         band->setFocus();
@@ -210,6 +213,7 @@ void DesignerDialog::editTable(int what)
     BandEditor *band = formatTarget();
     if (!band)
         return;
+    const QScopedValueRollback<bool> ownCommand(m_commandOfItsOwn, true);
     QTextCursor cursor = band->textCursor();
     QTextTable *table = cursor.currentTable();
     if (what == InsertTable) {
@@ -397,6 +401,7 @@ void DesignerDialog::insertFromTree(const QString &text, const QString &pageText
         return;
     }
     if (BandEditor *band = formatTarget()) {
+        const QScopedValueRollback<bool> ownCommand(m_commandOfItsOwn, true);
         band->insertItem(pageText);
         band->setFocus();
     }
@@ -421,6 +426,7 @@ void DesignerDialog::editPlaceholder(int bandIndex, int position)
               .trimmed();
     if (!ok || expression.isEmpty())
         return;
+    const QScopedValueRollback<bool> ownCommand(m_commandOfItsOwn, true);
     cursor.setPosition(position);
     cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
     BandDocument::insertChip(cursor, QLatin1Char('[') + expression + QLatin1Char(']'));
