@@ -1,6 +1,4 @@
-#include "TestDatabase.h"
-
-#include "DemoDataGenerator.h"
+#include "DemoDatabase.h"
 
 #include "reports/PadegLibrary.h"
 #include "reports/ReportFunctions.h"
@@ -76,13 +74,7 @@ void tst_DemoDesigner::initTestCase()
     options.firms = 20;
     options.payments = 200;
     options.seed = 5;
-    const QString path = m_dir.filePath(QStringLiteral("demo.fdb"));
-    DemoData::DemoDataGenerator(options).create(TestDatabase::templatePath(), path, false);
-    Db::ConnectionSettings settings;
-    settings.databaseName = path;
-    settings.userName = QStringLiteral("SYSDBA");
-    m_database = std::make_unique<Db::Database>(settings);
-    m_database->open();
+    m_database = openDemoDatabase(m_dir.filePath(QStringLiteral("demo.fdb")), options);
     Reports::registerReportFunctions(m_registry, m_functions);
 }
 

@@ -196,12 +196,24 @@ void ChipPainter::drawObject(QPainter *painter, const QRectF &rect, QTextDocumen
     painter->setPen(chipEdge);
     painter->setBrush(chipGround);
     painter->drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    // the text keeps inside its ground even where the painter's font runs wider than the
+    // document's
+    const QString text = format.stringProperty(BandDocument::chipTextProperty);
     painter->setFont(font);
+    const qreal room = rect.width() - 2 * chipPadding;
+    const qreal width = painter->fontMetrics().horizontalAdvance(text);
+    if (width > room && width > 0) {
+        QFont narrower = font;
+        if (font.pointSizeF() > 0)
+            narrower.setPointSizeF(font.pointSizeF() * room / width);
+        else
+            narrower.setPixelSize(qMax(1, int(font.pixelSize() * room / width)));
+        painter->setFont(narrower);
+    }
     painter->setPen(charFormat.foreground().style() == Qt::NoBrush
                         ? QColor(Qt::black)
                         : charFormat.foreground().color());
-    painter->drawText(QPointF(rect.left() + chipPadding, rect.top() + metrics.ascent()),
-                      format.stringProperty(BandDocument::chipTextProperty));
+    painter->drawText(QPointF(rect.left() + chipPadding, rect.top() + metrics.ascent()), text);
     painter->restore();
 }
 

@@ -90,7 +90,7 @@ QWidget *DesignPanel::createBandsPage()
     auto *page = new QWidget(this);
     m_bands = new QListWidget(page);
     m_bands->setObjectName(QStringLiteral("Rpt.Designer.BandList"));
-    m_addBand = toolButton(UiTexts::addBand(), page);
+    m_addBand = toolButton(UiTexts::add(), page);
     m_addBand->setPopupMode(QToolButton::InstantPopup);
     auto *types = new QMenu(m_addBand);
     for (int type = 0; type < bandTypeCount; ++type) {
@@ -98,7 +98,7 @@ QWidget *DesignPanel::createBandsPage()
                          [this, type] { addBand(BandType(type)); });
     }
     m_addBand->setMenu(types);
-    m_removeBand = toolButton(UiTexts::removeBand(), page);
+    m_removeBand = toolButton(UiTexts::remove(), page);
     m_upBand = toolButton(UiTexts::moveUp(), page);
     m_downBand = toolButton(UiTexts::moveDown(), page);
     connect(m_removeBand, &QToolButton::clicked, this, &DesignPanel::removeBand);
@@ -159,19 +159,28 @@ QWidget *DesignPanel::createBandsPage()
     return page;
 }
 
+QHBoxLayout *DesignPanel::addRemoveButtons(void (DesignPanel::*add)(),
+                                           void (DesignPanel::*remove)(), QWidget *page)
+{
+    auto *row = new QHBoxLayout;
+    const std::pair<QString, void (DesignPanel::*)()> buttons[]
+        = {{UiTexts::add(), add}, {UiTexts::remove(), remove}};
+    for (const auto &[text, command] : buttons) {
+        QToolButton *button = toolButton(text, page);
+        connect(button, &QToolButton::clicked, this, command);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    return row;
+}
+
 QWidget *DesignPanel::createDataPage()
 {
     auto *page = new QWidget(this);
     m_dataSets = new QListWidget(page);
     m_dataSets->setObjectName(QStringLiteral("Rpt.Designer.DataSetList"));
-    QToolButton *add = toolButton(UiTexts::add(), page);
-    QToolButton *remove = toolButton(UiTexts::remove(), page);
-    connect(add, &QToolButton::clicked, this, &DesignPanel::addDataSet);
-    connect(remove, &QToolButton::clicked, this, &DesignPanel::removeDataSet);
-    auto *dataSetButtons = new QHBoxLayout;
-    dataSetButtons->addWidget(add);
-    dataSetButtons->addWidget(remove);
-    dataSetButtons->addStretch(1);
+    QHBoxLayout *dataSetButtons = addRemoveButtons(&DesignPanel::addDataSet,
+                                                   &DesignPanel::removeDataSet, page);
     m_dataSetName = new QLineEdit(page);
     m_master = new QComboBox(page);
     m_master->setEditable(true);
@@ -207,14 +216,8 @@ QWidget *DesignPanel::createDataPage()
     m_variables->horizontalHeader()->setStretchLastSection(true);
     m_variables->verticalHeader()->hide();
     connect(m_variables, &QTableWidget::cellChanged, this, &DesignPanel::variablesEdited);
-    QToolButton *addVariable = toolButton(UiTexts::add(), page);
-    QToolButton *removeVariable = toolButton(UiTexts::remove(), page);
-    connect(addVariable, &QToolButton::clicked, this, &DesignPanel::addVariable);
-    connect(removeVariable, &QToolButton::clicked, this, &DesignPanel::removeVariable);
-    auto *variableButtons = new QHBoxLayout;
-    variableButtons->addWidget(addVariable);
-    variableButtons->addWidget(removeVariable);
-    variableButtons->addStretch(1);
+    QHBoxLayout *variableButtons = addRemoveButtons(&DesignPanel::addVariable,
+                                                    &DesignPanel::removeVariable, page);
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(m_dataSets, 1);

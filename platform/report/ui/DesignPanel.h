@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -50,6 +51,8 @@ signals:
 private:
     QWidget *createBandsPage();
     QWidget *createDataPage();
+    QHBoxLayout *addRemoveButtons(void (DesignPanel::*add)(), void (DesignPanel::*remove)(),
+                                  QWidget *page);
     void fillBandList();
     void fillBandForm();
     void fillDataSetForm();

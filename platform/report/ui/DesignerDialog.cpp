@@ -213,6 +213,7 @@ void DesignerDialog::buildLayout()
     left->addWidget(m_panel);
     left->setStretchFactor(0, 2);
     left->setStretchFactor(2, 3);
+    left->setSizes({300, 60, 440});
     m_tabs->setObjectName(QLatin1String(DesignerTabs));
     m_tabs->addTab(createPageTab(), UiTexts::pageTab());
     m_tabs->addTab(m_editor, UiTexts::sourceTab());

@@ -434,7 +434,7 @@ void DesignerDialog::editPlaceholder(int bandIndex, int position)
 
 void DesignerDialog::editPageSetup()
 {
-    PageSetupDialog dialog(m_template.page, this);
+    PageSetupDialog dialog(m_template.page, this, true);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ReportTemplate after = m_template;

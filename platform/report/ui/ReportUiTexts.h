@@ -61,6 +61,8 @@ inline QString orientation() { return tr("Ориентация:"); }
 inline QString portrait() { return tr("Книжная"); }
 inline QString landscape() { return tr("Альбомная"); }
 inline QString marginsBox() { return tr("Поля, мм"); }
+inline QString defaultFont() { return tr("Шрифт:"); }
+inline QString defaultFontSize() { return tr("Размер шрифта:"); }
 inline QString marginLeft() { return tr("Левое:"); }
 inline QString marginTop() { return tr("Верхнее:"); }
 inline QString marginRight() { return tr("Правое:"); }
@@ -108,8 +110,6 @@ inline QString addColumn() { return tr("Добавить столбец табл
 inline QString removeColumn() { return tr("Удалить столбец таблицы"); }
 inline QString bandsTab() { return tr("Бэнды"); }
 inline QString dataTab() { return tr("Данные"); }
-inline QString addBand() { return tr("Добавить"); }
-inline QString removeBand() { return tr("Удалить"); }
 inline QString moveUp() { return tr("Выше"); }
 inline QString moveDown() { return tr("Ниже"); }
 inline QString add() { return tr("Добавить"); }
@@ -126,13 +126,11 @@ inline QString variableName() { return tr("Имя"); }
 inline QString variableExpression() { return tr("Выражение"); }
 inline QString editPlaceholder() { return tr("Поле"); }
 inline QString placeholderExpression() { return tr("Выражение поля:"); }
-inline QString sourceHasErrors() { return tr("Исходный текст не читается, страница показывает последний верный шаблон: %1"); }
 inline QString bandCaption() { return tr("%1 «%2»"); }
 inline QString bandCaptionWithData() { return tr("%1 «%2»: %3"); }
 inline QString newBandName() { return tr("Бэнд%1"); }
 inline QString newDataSetName() { return tr("набор%1"); }
 inline QString newVariableName() { return tr("переменная%1"); }
-inline QString bandErrorAt() { return tr("бэнд «%1», строка %2"); }
 
 inline QString bandTypeTitle(int type)
 {

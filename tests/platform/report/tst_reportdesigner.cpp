@@ -12,6 +12,7 @@
 #include "platform/report/ui/DesignPanel.h"
 #include "platform/report/ui/DesignerDialog.h"
 #include "platform/report/ui/PageDesigner.h"
+#include "platform/report/ui/PageSetupDialog.h"
 #include "platform/report/ui/LivePreview.h"
 #include "platform/report/ui/PageView.h"
 #include "platform/report/ui/ReportUiConstants.h"
@@ -21,6 +22,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -160,6 +163,7 @@ private:
         return m_designer->findChild<QLabel *>(QLatin1String(Constants::DesignerStatus))->text();
     }
     static QTreeWidgetItem *child(QTreeWidgetItem *parent, const QString &text);
+    QTreeWidgetItem *treeItem(const QStringList &path) const; // opened down to it
     void setText(const QString &text);
 
     QTemporaryDir m_home; // the settings store, with the recent files
@@ -177,6 +181,23 @@ QTreeWidgetItem *tst_ReportDesigner::child(QTreeWidgetItem *parent, const QStrin
             return parent->child(i);
     }
     return nullptr;
+}
+
+QTreeWidgetItem *tst_ReportDesigner::treeItem(const QStringList &path) const
+{
+    TemplateTree *tree = m_designer->tree();
+    QTreeWidgetItem *item = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount() && !item; ++i) {
+        if (tree->topLevelItem(i)->text(0) == path.first())
+            item = tree->topLevelItem(i);
+    }
+    for (const QString &step : path.mid(1)) {
+        if (!item)
+            return nullptr;
+        item->setExpanded(true);
+        item = child(item, step);
+    }
+    return item;
 }
 
 void tst_ReportDesigner::setText(const QString &text)
@@ -280,16 +301,8 @@ void tst_ReportDesigner::doubleClickInserts()
     QFETCH(QString, inserted);
     QFETCH(int, cursorBack);
     TemplateTree *tree = m_designer->tree();
-    QTreeWidgetItem *item = nullptr;
-    for (int i = 0; i < tree->topLevelItemCount() && !item; ++i) {
-        if (tree->topLevelItem(i)->text(0) == path.first())
-            item = tree->topLevelItem(i);
-    }
-    for (const QString &step : path.mid(1)) {
-        item->setExpanded(true);
-        item = child(item, step);
-        QVERIFY(item);
-    }
+    QTreeWidgetItem *item = treeItem(path);
+    QVERIFY(item);
     m_designer->showSource(); // on the page the entries go into a band
     TemplateEditor *editor = m_designer->editor();
     const QString before = editor->toPlainText();
@@ -658,6 +671,17 @@ void tst_ReportDesigner::editsUndoAndRedo_data()
     }) << Check([](const ReportTemplate &t) {
         return t.dataSets.at(1).sql.endsWith(":ID order by paydate");
     });
+    QTest::newRow("page setup") << Edit([](DesignerDialog *designer, BandEditor *) {
+        QObject driver; // ends the wait for the dialog when the row is done
+        whenModal<PageSetupDialog>(&driver, [](PageSetupDialog *dialog) {
+            dialog->findChild<QComboBox *>("font")->setCurrentText("Times New Roman");
+            dialog->findChild<QDoubleSpinBox *>("marginLeft")->setValue(25);
+            dialog->accept();
+        });
+        designer->findChild<QAction *>(Constants::DesignerPageSetup)->trigger();
+    }) << Check([](const ReportTemplate &t) {
+        return t.page.fontFamily == "Times New Roman" && t.page.margins.left() == 25;
+    });
     QTest::newRow("source edit") << Edit([](DesignerDialog *designer, BandEditor *) {
         designer->showSource();
         QTextCursor cursor = designer->editor()->document()->find("Итого");
@@ -761,16 +785,8 @@ void tst_ReportDesigner::doubleClickOnThePageInsertsAChip()
     QFETCH(QString, placeholder);
     openPageSource();
     TemplateTree *tree = m_designer->tree();
-    QTreeWidgetItem *item = nullptr;
-    for (int i = 0; i < tree->topLevelItemCount() && !item; ++i) {
-        if (tree->topLevelItem(i)->text(0) == path.first())
-            item = tree->topLevelItem(i);
-    }
-    for (const QString &step : path.mid(1)) {
-        item->setExpanded(true);
-        item = child(item, step);
-        QVERIFY(item);
-    }
+    QTreeWidgetItem *item = treeItem(path);
+    QVERIFY(item);
     BandEditor *total = bandEditor("Total");
     total->setFocus();
     total->moveCursor(QTextCursor::End);
