@@ -701,6 +701,8 @@ void tst_ReportDesigner::editsUndoAndRedo()
     const ReportTemplate before = m_designer->currentTemplate();
     const QString sourceBefore = m_designer->editor()->toPlainText();
     edit(m_designer.get(), bandEditor("Title"));
+    m_designer->activateWindow(); // the keys below are the window's, also after a dialog
+    QVERIFY(QTest::qWaitForWindowActive(m_designer.get()));
     const ReportTemplate after = m_designer->currentTemplate();
     QVERIFY(done(after));
     QVERIFY(m_designer->isModified());
