@@ -5,8 +5,24 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 namespace Rpt {
+
+// What the reader met around or on an element but the template does not hold: comments,
+// processing instructions and elements of other namespaces before it (each as its XML, as
+// the file had it), and attributes it does not know. Written back on save, so a hand-written
+// template keeps its notes through the designer.
+struct KeptXml
+{
+    QStringList before;
+    QList<std::pair<QString, QString>> attributes; // qualified name, value; in file order
+
+    bool isEmpty() const { return before.isEmpty() && attributes.isEmpty(); }
+    friend bool operator==(const KeptXml &, const KeptXml &) = default;
+};
 
 // Paper, orientation, margins (millimetres) and the default font of every band.
 struct PageSetup
@@ -26,6 +42,7 @@ struct Variable
 {
     QString name;
     QString expression;
+    KeptXml kept = {};
     friend bool operator==(const Variable &, const Variable &) = default;
 };
 
@@ -37,10 +54,11 @@ struct DataSetDefinition
     QString master; // the dataset whose current row feeds the parameters; empty for none
     QString sql;
     int line = 0;   // where the statement starts in the source; not compared
+    KeptXml kept = {};
 
     friend bool operator==(const DataSetDefinition &a, const DataSetDefinition &b)
     {
-        return a.name == b.name && a.master == b.master && a.sql == b.sql;
+        return a.name == b.name && a.master == b.master && a.sql == b.sql && a.kept == b.kept;
     }
 };
 
@@ -69,12 +87,13 @@ struct Band
     bool startNewPage = false;
     QString text;         // the HTML with placeholders
     int line = 0;         // where the text starts in the source; not compared
+    KeptXml kept = {};
 
     friend bool operator==(const Band &a, const Band &b)
     {
         return a.type == b.type && a.name == b.name && a.dataSet == b.dataSet
                && a.condition == b.condition && a.group == b.group
-               && a.startNewPage == b.startNewPage && a.text == b.text;
+               && a.startNewPage == b.startNewPage && a.text == b.text && a.kept == b.kept;
     }
 };
 
@@ -88,6 +107,14 @@ struct ReportTemplate
     QString script;
     int scriptLine = 0; // where the script starts in the source; not compared
     QList<Band> bands;
+    KeptXml reportKept; // before the report element, and the report's own attributes
+    KeptXml pageKept;
+    KeptXml scriptKept;
+    QStringList keptAtEnd; // comments and foreign elements before the report's end tag
+    QStringList keptAfter; // comments after the report element
+    // The bytes the template was read from; not compared. A template equal to what these
+    // bytes read as is written as these bytes, unchanged.
+    QByteArray source;
 
     bool isEmpty() const;
     const DataSetDefinition *findDataSet(const QString &name) const; // case-blind
@@ -102,7 +129,9 @@ struct ReportTemplate
     friend bool operator==(const ReportTemplate &a, const ReportTemplate &b)
     {
         return a.page == b.page && a.variables == b.variables && a.dataSets == b.dataSets
-               && a.script == b.script && a.bands == b.bands;
+               && a.script == b.script && a.bands == b.bands && a.reportKept == b.reportKept
+               && a.pageKept == b.pageKept && a.scriptKept == b.scriptKept
+               && a.keptAtEnd == b.keptAtEnd && a.keptAfter == b.keptAfter;
     }
 };
 

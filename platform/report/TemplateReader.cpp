@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace Rpt {
 
 using namespace Internal::Tags;
@@ -23,13 +25,16 @@ constexpr qreal largestFontSize = 1000;
 ReportTemplate TemplateReader::read(const QByteArray &bytes)
 {
     QXmlStreamReader xml(bytes);
-    TemplateReader reader(xml);
-    return reader.readReport();
+    TemplateReader reader(xml, bytes);
+    ReportTemplate result = reader.readReport();
+    result.source = bytes;
+    return result;
 }
 
 ReportTemplate TemplateReader::readReport()
 {
-    if (!m_xml.readNextStartElement()) {
+    const QStringList head = readKept();
+    if (!m_xml.isStartElement()) {
         if (m_xml.hasError())
             fail(m_xml.errorString());
         fail(Texts::notTemplate().arg(QString()));
@@ -37,33 +42,114 @@ ReportTemplate TemplateReader::readReport()
     if (m_xml.name() != report)
         fail(Texts::notTemplate().arg(m_xml.name()));
     ReportTemplate result;
-    while (m_xml.readNextStartElement())
-        readElement(result);
+    result.reportKept = keptAttributes(head, {version});
+    for (;;) {
+        const QStringList before = readKept();
+        if (!m_xml.isStartElement()) {
+            result.keptAtEnd = m_pending + before;
+            break;
+        }
+        readElement(result, before);
+    }
     if (m_xml.hasError())
         fail(m_xml.errorString());
-    while (!m_xml.atEnd())
-        m_xml.readNext();
+    result.keptAfter = readKept();
     if (m_xml.hasError())
         fail(m_xml.errorString());
     return result;
 }
 
-void TemplateReader::readElement(ReportTemplate &result)
+// Reads on to the next start or end element (or the end of the document) and returns the
+// comments and processing instructions passed on the way, as XML.
+QStringList TemplateReader::readKept()
+{
+    QStringList kept;
+    while (!m_xml.atEnd()) {
+        switch (m_xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+        case QXmlStreamReader::EndElement:
+            return kept;
+        case QXmlStreamReader::Comment:
+            kept.append(QStringLiteral("<!--") + m_xml.text().toString() + QStringLiteral("-->"));
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            kept.append(QStringLiteral("<?") + m_xml.processingInstructionTarget().toString()
+                        + QLatin1Char(' ') + m_xml.processingInstructionData().toString()
+                        + QStringLiteral("?>"));
+            break;
+        default:
+            break;
+        }
+    }
+    return kept;
+}
+
+// An element of another namespace is somebody else's and kept as it is; an unknown element
+// of the template's own is a fault.
+void TemplateReader::readElement(ReportTemplate &result, const QStringList &before)
 {
     const QStringView name = m_xml.name();
+    if (!m_xml.namespaceUri().isEmpty()) {
+        // kept with the element that comes next, as comments are
+        m_pending += before;
+        m_pending.append(readForeignElement());
+        return;
+    }
+    const QStringList kept = m_pending + before;
+    m_pending.clear();
     if (name == page) {
+        result.pageKept = keptAttributes(kept, {paper, orientation, margins, font, fontSize});
         result.page = readPage();
     } else if (name == variable) {
+        const KeptXml attributes = keptAttributes(kept, {Internal::Tags::name});
         result.variables.append(readVariable());
+        result.variables.last().kept = attributes;
     } else if (name == dataset) {
+        const KeptXml attributes = keptAttributes(kept, {Internal::Tags::name, master});
         result.dataSets.append(readDataSet());
+        result.dataSets.last().kept = attributes;
     } else if (name == script) {
+        result.scriptKept = keptAttributes(kept, {});
         result.script = readText(&result.scriptLine);
     } else if (name == band) {
+        const KeptXml attributes
+            = keptAttributes(kept, {type, Internal::Tags::name, dataset, condition, group,
+                                    startNewPage});
         result.bands.append(readBand());
+        result.bands.last().kept = attributes;
     } else {
         fail(Texts::unknownElement().arg(name));
     }
+}
+
+// The element under the reader, whole, as the file has it; the reader ends on its end tag.
+QString TemplateReader::readForeignElement()
+{
+    // a start tag holds no "<" but its first: attribute values escape it
+    const qsizetype start = m_text.lastIndexOf(QLatin1Char('<'), m_xml.characterOffset() - 1);
+    m_xml.skipCurrentElement();
+    if (m_xml.hasError())
+        fail(m_xml.errorString());
+    return m_text.mid(start, m_xml.characterOffset() - start);
+}
+
+KeptXml TemplateReader::keptAttributes(const QStringList &before,
+                                       std::initializer_list<QString> known) const
+{
+    KeptXml kept;
+    kept.before = before;
+    for (const QXmlStreamNamespaceDeclaration &declaration : m_xml.namespaceDeclarations()) {
+        const QString prefix = declaration.prefix().toString();
+        kept.attributes.append({prefix.isEmpty() ? QStringLiteral("xmlns")
+                                                 : QStringLiteral("xmlns:") + prefix,
+                                declaration.namespaceUri().toString()});
+    }
+    for (const QXmlStreamAttribute &attribute : m_xml.attributes()) {
+        const QString name = attribute.qualifiedName().toString();
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            kept.attributes.append({name, attribute.value().toString()});
+    }
+    return kept;
 }
 
 PageSetup TemplateReader::readPage()

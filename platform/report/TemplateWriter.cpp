@@ -1,5 +1,7 @@
 #include "TemplateWriter.h"
 
+#include "ReportError.h"
+#include "TemplateReader.h"
 #include "TemplateTags.h"
 
 #include <QLocale>
@@ -12,29 +14,76 @@ using namespace Internal::Tags;
 
 QByteArray TemplateWriter::write(const ReportTemplate &reportTemplate)
 {
+    QByteArray bytes = writeLayout(reportTemplate);
+    if (reportTemplate.source.isEmpty() || reportTemplate.source == bytes)
+        return bytes;
+    try {
+        if (writeLayout(TemplateReader::read(reportTemplate.source)) == bytes)
+            return reportTemplate.source;
+    } catch (const ReportError &) {
+        // bytes that do not read are no template to keep
+    }
+    return bytes;
+}
+
+QByteArray TemplateWriter::writeLayout(const ReportTemplate &reportTemplate)
+{
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(2);
     xml.writeStartDocument();
+    TemplateWriter writer(xml);
+    writer.writeKept(reportTemplate.reportKept.before);
     xml.writeStartElement(report);
     xml.writeAttribute(version, QStringLiteral("1"));
-    TemplateWriter writer(xml);
+    writer.writeKeptAttributes(reportTemplate.reportKept);
+    writer.writeKept(reportTemplate.pageKept.before);
     writer.writePage(reportTemplate.page);
+    writer.writeKeptAttributes(reportTemplate.pageKept);
     for (const Variable &item : reportTemplate.variables)
         writer.writeVariable(item);
     for (const DataSetDefinition &item : reportTemplate.dataSets)
         writer.writeDataSet(item);
-    if (!reportTemplate.script.isEmpty()) {
+    if (!reportTemplate.script.isEmpty() || !reportTemplate.scriptKept.isEmpty()) {
+        writer.writeKept(reportTemplate.scriptKept.before);
         xml.writeStartElement(script);
+        writer.writeKeptAttributes(reportTemplate.scriptKept);
         xml.writeCDATA(reportTemplate.script);
         xml.writeEndElement();
     }
     for (const Band &item : reportTemplate.bands)
         writer.writeBand(item);
+    writer.writeKept(reportTemplate.keptAtEnd);
     xml.writeEndElement();
+    writer.writeKept(reportTemplate.keptAfter);
     xml.writeEndDocument();
     return bytes;
+}
+
+// Comments and processing instructions kept by the reader are laid out as the writer lays
+// out its own; foreign elements are written as the file had them.
+void TemplateWriter::writeKept(const QStringList &kept)
+{
+    static const QString commentStart = QStringLiteral("<!--");
+    static const QString instructionStart = QStringLiteral("<?");
+    for (const QString &item : kept) {
+        if (item.startsWith(commentStart)) {
+            m_xml.writeComment(item.mid(commentStart.size(), item.size() - 7));
+        } else if (item.startsWith(instructionStart)) {
+            const QString inner = item.mid(2, item.size() - 4);
+            m_xml.writeProcessingInstruction(inner.section(QLatin1Char(' '), 0, 0),
+                                             inner.section(QLatin1Char(' '), 1));
+        } else {
+            m_xml.writeDTD(item); // the writer's one way to write XML as it is
+        }
+    }
+}
+
+void TemplateWriter::writeKeptAttributes(const KeptXml &kept)
+{
+    for (const auto &[name, value] : kept.attributes)
+        m_xml.writeAttribute(name, value);
 }
 
 void TemplateWriter::writePage(const PageSetup &setup)
@@ -57,23 +106,28 @@ void TemplateWriter::writePage(const PageSetup &setup)
 
 void TemplateWriter::writeVariable(const Variable &item)
 {
+    writeKept(item.kept.before);
     m_xml.writeStartElement(variable);
     m_xml.writeAttribute(name, item.name);
+    writeKeptAttributes(item.kept);
     m_xml.writeCharacters(item.expression);
     m_xml.writeEndElement();
 }
 
 void TemplateWriter::writeDataSet(const DataSetDefinition &item)
 {
+    writeKept(item.kept.before);
     m_xml.writeStartElement(dataset);
     m_xml.writeAttribute(name, item.name);
     writeOptional(master, item.master);
+    writeKeptAttributes(item.kept);
     m_xml.writeCDATA(item.sql);
     m_xml.writeEndElement();
 }
 
 void TemplateWriter::writeBand(const Band &item)
 {
+    writeKept(item.kept.before);
     m_xml.writeStartElement(band);
     m_xml.writeAttribute(type, bandTypeName(item.type));
     writeOptional(name, item.name);
@@ -82,6 +136,7 @@ void TemplateWriter::writeBand(const Band &item)
     writeOptional(group, item.group);
     if (item.startNewPage)
         m_xml.writeAttribute(startNewPage, yes);
+    writeKeptAttributes(item.kept);
     m_xml.writeCDATA(item.text);
     m_xml.writeEndElement();
 }

@@ -1,6 +1,4 @@
-#include "TestDatabase.h"
-
-#include "DemoDataGenerator.h"
+#include "DemoDatabase.h"
 
 #include "reports/PadegLibrary.h"
 #include "reports/PeriodWords.h"
@@ -81,13 +79,7 @@ void tst_DemoReports::initTestCase()
     options.firms = 80;
     options.payments = 3000;
     options.seed = 11;
-    const QString path = m_dir.filePath(QStringLiteral("demo.fdb"));
-    DemoData::DemoDataGenerator(options).create(TestDatabase::templatePath(), path, false);
-    Db::ConnectionSettings settings;
-    settings.databaseName = path;
-    settings.userName = QStringLiteral("SYSDBA");
-    m_database = std::make_unique<Db::Database>(settings);
-    m_database->open();
+    m_database = openDemoDatabase(m_dir.filePath(QStringLiteral("demo.fdb")), options);
     Reports::registerReportFunctions(m_registry, m_functions);
 }
 

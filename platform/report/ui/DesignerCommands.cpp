@@ -1,4 +1,4 @@
-// The designer's commands on the text: check, preview, save and close.
+// The designer's commands on the template: check, preview, save and close.
 
 #include "DesignerDialog.h"
 
@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
+#include <QUndoStack>
 
 namespace Rpt {
 
@@ -36,11 +37,20 @@ ReportTemplate DesignerDialog::parseText() const
     return parsed;
 }
 
+// The template as the designer would save it: the source's pending edit, else the page's.
+ReportTemplate DesignerDialog::checkedTemplate() const
+{
+    if (isSourceDirty())
+        return parseText();
+    m_template.validate();
+    return m_template;
+}
+
 bool DesignerDialog::checkTemplate()
 {
     m_checkTimer->stop();
     try {
-        const ReportTemplate parsed = parseText();
+        const ReportTemplate parsed = checkedTemplate();
         showCheckResult(QString(), 0);
         m_tree->showTemplate(parsed);
         return true;
@@ -62,7 +72,7 @@ void DesignerDialog::showCheckResult(const QString &error, int line)
 void DesignerDialog::refreshPreview()
 {
     try {
-        m_preview->showTemplate(parseText());
+        m_preview->showTemplate(checkedTemplate());
     } catch (const ReportError &error) {
         m_preview->showError(error.userText());
     }
@@ -72,20 +82,24 @@ bool DesignerDialog::save(bool saveAs)
 {
     if (!m_saveHook)
         return false;
-    ReportTemplate parsed;
+    if (!applySourceEdit()) {
+        showSource();
+        Internal::showError(this, m_status->text());
+        return false;
+    }
     try {
-        parsed = parseText();
+        m_template.validate();
     } catch (const ReportError &error) {
         showCheckResult(error.userText(), error.line());
-        m_editor->goToLine(error.line());
         Internal::showError(this, error.userText());
         return false;
     }
-    m_report.setReportTemplate(parsed);
+    m_report.setReportTemplate(m_template);
     bool saved = false;
     Internal::runGuarded(this, [&] { saved = m_saveHook(m_report, saveAs); });
     if (!saved)
         return false;
+    m_undo->setClean();
     m_editor->document()->setModified(false);
     rememberSaved(m_report.fileName());
     updateTitle();
@@ -111,14 +125,14 @@ void DesignerDialog::reject()
     }
 }
 
-// Not saved, but a following preview shows the edit; a text with an error is dropped.
+// Not saved, but a following preview shows the edit; a source with an error is dropped.
 void DesignerDialog::keepEditInReport()
 {
-    try {
-        m_report.setReportTemplate(parseText());
-    } catch (const ReportError &error) {
-        qCWarning(virdaLog, "an unsaved edit with an error is dropped: %s", error.what());
-    }
+    if (!applySourceEdit())
+        qCWarning(virdaLog, "an unsaved source edit with an error is dropped: %s",
+                  qPrintable(m_status->text()));
+    if (!m_undo->isClean())
+        m_report.setReportTemplate(m_template);
 }
 
 } // namespace Rpt

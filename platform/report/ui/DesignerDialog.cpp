@@ -1,6 +1,8 @@
 #include "DesignerDialog.h"
 
+#include "DesignPanel.h"
 #include "LivePreview.h"
+#include "PageDesigner.h"
 #include "ReportUiConstants.h"
 #include "ReportUiTexts.h"
 #include "TemplateEditor.h"
@@ -8,6 +10,7 @@
 #include "UiSupport.h"
 
 #include "platform/report/Report.h"
+#include "platform/ui/SettingsStore.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -17,8 +20,12 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace Rpt {
@@ -29,12 +36,17 @@ namespace {
 
 constexpr int checkDelay = 500; // ms of quiet typing before the text is read
 constexpr int recentLimit = 10;
+constexpr int pageTab = 0;
+constexpr int sourceTab = 1;
 
-// Kept for the session: every designer opened shows the reports saved so far.
-QStringList &sessionRecentFiles()
+const QString recentSection = QStringLiteral("Дизайнер отчета");
+const QString recentName = QStringLiteral("Последние файлы");
+
+void storeRecentFiles(const QStringList &files)
 {
-    static QStringList files;
-    return files;
+    Ui::SettingsStore store = Ui::SettingsStore::program();
+    store.writeString(recentSection, recentName, files.join(QLatin1Char('\n')));
+    store.flush();
 }
 
 } // namespace
@@ -43,8 +55,16 @@ DesignerDialog::DesignerDialog(Report &report, QWidget *parent)
     : QDialog(parent)
     , m_report(report)
     , m_actions(this)
+    , m_template(report.reportTemplate())
+    , m_undo(new QUndoStack(this))
     , m_tree(new TemplateTree(report, this))
     , m_description(new QLabel(this))
+    , m_tabs(new QTabWidget(this))
+    , m_page(new PageDesigner(this))
+    , m_panel(new DesignPanel(this))
+    , m_formatBar(new QToolBar(this))
+    , m_fontBox(new QFontComboBox(this))
+    , m_sizeBox(new QComboBox(this))
     , m_editor(new TemplateEditor(this))
     , m_preview(nullptr)
     , m_splitter(new QSplitter(Qt::Horizontal, this))
@@ -55,11 +75,15 @@ DesignerDialog::DesignerDialog(Report &report, QWidget *parent)
     setObjectName(QStringLiteral("Rpt.DesignerDialog"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     createActions();
+    createFormatActions();
     m_preview = new LivePreview(report, m_actions.action(DesignerRefresh), this);
     createMenus();
     buildLayout();
     m_editor->setPlainText(QString::fromUtf8(report.saveToBytes()));
     m_editor->document()->setModified(false);
+    m_sourceText = m_editor->toPlainText();
+    m_page->showTemplate(m_template);
+    m_panel->showTemplate(m_template);
     connectParts();
     setSaveHook({});
     updateTitle();
@@ -82,12 +106,14 @@ void DesignerDialog::setSaveHook(SaveHook hook)
 
 bool DesignerDialog::isModified() const
 {
-    return m_editor->document()->isModified();
+    return !m_undo->isClean() || isSourceDirty();
 }
 
 QStringList DesignerDialog::recentFiles()
 {
-    return sessionRecentFiles();
+    return Ui::SettingsStore::program()
+        .readString(recentSection, recentName)
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 void DesignerDialog::createActions()
@@ -113,6 +139,21 @@ void DesignerDialog::createActions()
     show->setChecked(true);
     show->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     show->setToolTip(UiTexts::showPreviewHint());
+    QAction *undo = m_actions.add(DesignerUndo, UiTexts::undo(),
+                                  {QKeySequence::Undo}, [this] { this->undo(); });
+    undo->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo"),
+                                   Internal::symbolIcon(this, QStringLiteral("↶"))));
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Redo)) {
+        if (!redoKeys.contains(key))
+            redoKeys.append(key);
+    }
+    QAction *redo = m_actions.add(DesignerRedo, UiTexts::redo(), redoKeys,
+                                  [this] { this->redo(); });
+    redo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo"),
+                                   Internal::symbolIcon(this, QStringLiteral("↷"))));
+    m_actions.add(DesignerPageSetup, UiTexts::pageSetup(), {}, [this] { editPageSetup(); })
+        ->setIcon(Internal::symbolIcon(this, QStringLiteral("▭")));
 }
 
 void DesignerDialog::createMenus()
@@ -125,7 +166,11 @@ void DesignerDialog::createMenus()
     m_recentMenu->setObjectName(QLatin1String(DesignerRecentMenu));
     file->addSeparator();
     file->addAction(m_actions.action(DesignerClose));
+    QMenu *edit = menuBar->addMenu(UiTexts::editMenu());
+    edit->addAction(m_actions.action(DesignerUndo));
+    edit->addAction(m_actions.action(DesignerRedo));
     QMenu *templ = menuBar->addMenu(UiTexts::templateMenu());
+    templ->addAction(m_actions.action(DesignerPageSetup));
     templ->addAction(m_actions.action(DesignerCheck));
     templ->addAction(m_actions.action(DesignerRefresh));
     templ->addAction(m_actions.action(DesignerShowPreview));
@@ -136,6 +181,10 @@ void DesignerDialog::createMenus()
     toolBar->addAction(m_actions.action(DesignerSave));
     toolBar->addAction(m_actions.action(DesignerSaveAs));
     toolBar->addSeparator();
+    toolBar->addAction(m_actions.action(DesignerUndo));
+    toolBar->addAction(m_actions.action(DesignerRedo));
+    toolBar->addSeparator();
+    toolBar->addAction(m_actions.action(DesignerPageSetup));
     toolBar->addAction(m_actions.action(DesignerCheck));
     toolBar->addAction(m_actions.action(DesignerShowPreview));
     auto *spring = new QWidget(this);
@@ -161,14 +210,20 @@ void DesignerDialog::buildLayout()
     auto *left = new QSplitter(Qt::Vertical, this);
     left->addWidget(m_tree);
     left->addWidget(m_description);
-    left->setStretchFactor(0, 1);
+    left->addWidget(m_panel);
+    left->setStretchFactor(0, 2);
+    left->setStretchFactor(2, 3);
+    left->setSizes({300, 60, 440});
+    m_tabs->setObjectName(QLatin1String(DesignerTabs));
+    m_tabs->addTab(createPageTab(), UiTexts::pageTab());
+    m_tabs->addTab(m_editor, UiTexts::sourceTab());
     m_splitter->addWidget(left);
-    m_splitter->addWidget(m_editor);
+    m_splitter->addWidget(m_tabs);
     m_splitter->addWidget(m_preview);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 3);
     m_splitter->setStretchFactor(2, 2);
-    m_splitter->setSizes({300, 650, 450});
+    m_splitter->setSizes({320, 840, 440});
     m_status->setObjectName(QLatin1String(DesignerStatus));
     m_status->setContentsMargins(6, 3, 6, 3);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -186,7 +241,29 @@ void DesignerDialog::connectParts()
             refreshPreview();
     });
     connect(m_editor, &QPlainTextEdit::textChanged, this, &DesignerDialog::textEdited);
-    connect(m_tree, &TemplateTree::insertRequested, m_editor, &TemplateEditor::insertAtCursor);
+    connect(m_tree, &TemplateTree::insertRequested, this, &DesignerDialog::insertFromTree);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_switchingTabs)
+            return;
+        if (index == sourceTab)
+            showSourceText();
+        else if (!applySourceEdit())
+            showSource();
+    });
+    connect(m_page, &PageDesigner::bandEdited, this, [this](int band, const QString &html) {
+        ReportTemplate after = m_template;
+        after.bands[band].text = html;
+        pushEdit(after, UiTexts::editBandText().arg(after.bands.at(band).name),
+                 m_commandOfItsOwn ? QString() : QStringLiteral("text%1").arg(band));
+    });
+    connect(m_page, &PageDesigner::currentBandChanged, this, [this](int band) {
+        m_panel->setCurrentBand(band);
+        showFormatOf(m_page->editor(band));
+    });
+    connect(m_page, &PageDesigner::placeholderActivated, this, &DesignerDialog::editPlaceholder);
+    connect(m_panel, &DesignPanel::currentBandChanged, m_page, &PageDesigner::setCurrentBand);
+    connect(m_panel, &DesignPanel::changed, this, &DesignerDialog::pushEdit);
+    m_editor->installEventFilter(this);
     connect(m_tree, &TemplateTree::descriptionChanged, m_description, &QLabel::setText);
     connect(m_actions.action(DesignerShowPreview), &QAction::toggled, this, [this](bool shown) {
         m_preview->setVisible(shown);
@@ -209,11 +286,12 @@ void DesignerDialog::rememberSaved(const QString &fileName)
 {
     if (fileName.isEmpty())
         return;
-    QStringList &files = sessionRecentFiles();
+    QStringList files = recentFiles();
     files.removeAll(fileName);
     files.prepend(fileName);
     while (files.size() > recentLimit)
         files.removeLast();
+    storeRecentFiles(files);
     updateRecentMenu();
 }
 
@@ -221,9 +299,10 @@ void DesignerDialog::rememberSaved(const QString &fileName)
 void DesignerDialog::updateRecentMenu()
 {
     m_recentMenu->clear();
-    for (const QString &fileName : sessionRecentFiles())
+    const QStringList files = recentFiles();
+    for (const QString &fileName : files)
         m_recentMenu->addAction(fileName)->setEnabled(false);
-    m_recentMenu->setEnabled(!sessionRecentFiles().isEmpty());
+    m_recentMenu->setEnabled(!files.isEmpty());
 }
 
 } // namespace Rpt

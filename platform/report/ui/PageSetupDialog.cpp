@@ -12,7 +12,7 @@
 
 namespace Rpt {
 
-PageSetupDialog::PageSetupDialog(const PageSetup &page, QWidget *parent)
+PageSetupDialog::PageSetupDialog(const PageSetup &page, QWidget *parent, bool withFont)
     : QDialog(parent)
     , m_page(page)
     , m_paper(new QComboBox(this))
@@ -34,6 +34,20 @@ PageSetupDialog::PageSetupDialog(const PageSetup &page, QWidget *parent)
     m_orientation->addItem(UiTexts::portrait(), int(QPageLayout::Portrait));
     m_orientation->addItem(UiTexts::landscape(), int(QPageLayout::Landscape));
     m_orientation->setCurrentIndex(m_orientation->findData(int(page.orientation)));
+    if (withFont) {
+        m_font = new QComboBox(this);
+        m_font->setObjectName(QStringLiteral("font"));
+        m_font->setEditable(true);
+        // the Windows families templates name; the engine lays them out in metric twins
+        m_font->addItems({QStringLiteral("Arial"), QStringLiteral("Times New Roman"),
+                          QStringLiteral("Courier New")});
+        m_font->setCurrentText(page.fontFamily);
+        m_fontSize = new QDoubleSpinBox(this);
+        m_fontSize->setObjectName(QStringLiteral("fontSize"));
+        m_fontSize->setDecimals(1);
+        m_fontSize->setRange(1, 1000);
+        m_fontSize->setValue(page.fontSize);
+    }
     buildLayout();
 }
 
@@ -44,6 +58,10 @@ PageSetup PageSetupDialog::pageSetup() const
     page.orientation = QPageLayout::Orientation(m_orientation->currentData().toInt());
     page.margins = QMarginsF(m_left->value(), m_top->value(), m_right->value(),
                              m_bottom->value());
+    if (m_font && !m_font->currentText().trimmed().isEmpty()) {
+        page.fontFamily = m_font->currentText().trimmed();
+        page.fontSize = m_fontSize->value();
+    }
     return page;
 }
 
@@ -89,6 +107,10 @@ void PageSetupDialog::buildLayout()
     auto *paperForm = new QFormLayout;
     paperForm->addRow(UiTexts::paper(), m_paper);
     paperForm->addRow(UiTexts::orientation(), m_orientation);
+    if (m_font) {
+        paperForm->addRow(UiTexts::defaultFont(), m_font);
+        paperForm->addRow(UiTexts::defaultFontSize(), m_fontSize);
+    }
     auto *margins = new QGroupBox(UiTexts::marginsBox(), this);
     auto *marginForm = new QFormLayout(margins);
     marginForm->addRow(UiTexts::marginLeft(), m_left);

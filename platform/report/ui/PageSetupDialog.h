@@ -9,13 +9,15 @@ class QDoubleSpinBox;
 
 namespace Rpt {
 
-// Paper, orientation and margins (mm) of a report's pages. The fonts stay as they are.
+// Paper, orientation and margins (mm) of a report's pages, and with `withFont` the default
+// font of the bands (the designer's); without it the fonts stay as they are.
 class PageSetupDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit PageSetupDialog(const PageSetup &page, QWidget *parent = nullptr);
+    explicit PageSetupDialog(const PageSetup &page, QWidget *parent = nullptr,
+                             bool withFont = false);
 
     PageSetup pageSetup() const;
 
@@ -34,6 +36,8 @@ private:
     QDoubleSpinBox *m_top;
     QDoubleSpinBox *m_right;
     QDoubleSpinBox *m_bottom;
+    QComboBox *m_font = nullptr;
+    QDoubleSpinBox *m_fontSize = nullptr;
 };
 
 } // namespace Rpt

@@ -43,5 +43,21 @@ inline constexpr char DesignerShowPreview[] = "Rpt.Designer.ShowPreview";
 inline constexpr char DesignerRecentMenu[] = "Rpt.Designer.RecentMenu";
 inline constexpr char DesignerStatus[] = "Rpt.Designer.Status";
 inline constexpr char DesignerDescription[] = "Rpt.Designer.Description";
+inline constexpr char DesignerTabs[] = "Rpt.Designer.Tabs";
+inline constexpr char DesignerUndo[] = "Rpt.Designer.Undo";
+inline constexpr char DesignerRedo[] = "Rpt.Designer.Redo";
+inline constexpr char DesignerPageSetup[] = "Rpt.Designer.PageSetup";
+inline constexpr char DesignerBold[] = "Rpt.Designer.Bold";
+inline constexpr char DesignerItalic[] = "Rpt.Designer.Italic";
+inline constexpr char DesignerUnderline[] = "Rpt.Designer.Underline";
+inline constexpr char DesignerAlignLeft[] = "Rpt.Designer.AlignLeft";
+inline constexpr char DesignerAlignCenter[] = "Rpt.Designer.AlignCenter";
+inline constexpr char DesignerAlignRight[] = "Rpt.Designer.AlignRight";
+inline constexpr char DesignerAlignJustify[] = "Rpt.Designer.AlignJustify";
+inline constexpr char DesignerInsertTable[] = "Rpt.Designer.InsertTable";
+inline constexpr char DesignerAddRow[] = "Rpt.Designer.AddRow";
+inline constexpr char DesignerRemoveRow[] = "Rpt.Designer.RemoveRow";
+inline constexpr char DesignerAddColumn[] = "Rpt.Designer.AddColumn";
+inline constexpr char DesignerRemoveColumn[] = "Rpt.Designer.RemoveColumn";
 
 } // namespace Rpt::Constants

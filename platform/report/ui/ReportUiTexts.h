@@ -61,6 +61,8 @@ inline QString orientation() { return tr("Ориентация:"); }
 inline QString portrait() { return tr("Книжная"); }
 inline QString landscape() { return tr("Альбомная"); }
 inline QString marginsBox() { return tr("Поля, мм"); }
+inline QString defaultFont() { return tr("Шрифт:"); }
+inline QString defaultFontSize() { return tr("Размер шрифта:"); }
 inline QString marginLeft() { return tr("Левое:"); }
 inline QString marginTop() { return tr("Верхнее:"); }
 inline QString marginRight() { return tr("Правое:"); }
@@ -71,6 +73,7 @@ inline QString marginsLeaveNoRoom() { return tr("Поля не оставляю�
 inline QString designerTitle() { return tr("Дизайнер отчета"); }
 inline QString fileMenu() { return tr("Файл"); }
 inline QString templateMenu() { return tr("Шаблон"); }
+inline QString editMenu() { return tr("Правка"); }
 inline QString save() { return tr("Сохранить"); }
 inline QString saveAs() { return tr("Сохранить как..."); }
 inline QString recentFiles() { return tr("Последние файлы"); }
@@ -87,5 +90,68 @@ inline QString variableEntry() { return tr("%1 = %2"); }
 inline QString templateOk() { return tr("Шаблон без ошибок"); }
 inline QString saveChanges() { return tr("Сохранить изменения в отчете?"); }
 inline QString notSaved() { return tr("Отчет не сохранен"); }
+
+// the designer's page and its panels
+inline QString pageTab() { return tr("Страница"); }
+inline QString sourceTab() { return tr("Исходный текст"); }
+inline QString undo() { return tr("Отменить"); }
+inline QString redo() { return tr("Повторить"); }
+inline QString bold() { return tr("Полужирный"); }
+inline QString italic() { return tr("Курсив"); }
+inline QString underline() { return tr("Подчеркнутый"); }
+inline QString alignLeft() { return tr("По левому краю"); }
+inline QString alignCenter() { return tr("По центру"); }
+inline QString alignRight() { return tr("По правому краю"); }
+inline QString alignJustify() { return tr("По ширине"); }
+inline QString insertTable() { return tr("Вставить таблицу"); }
+inline QString addRow() { return tr("Добавить строку таблицы"); }
+inline QString removeRow() { return tr("Удалить строку таблицы"); }
+inline QString addColumn() { return tr("Добавить столбец таблицы"); }
+inline QString removeColumn() { return tr("Удалить столбец таблицы"); }
+inline QString bandsTab() { return tr("Бэнды"); }
+inline QString dataTab() { return tr("Данные"); }
+inline QString moveUp() { return tr("Выше"); }
+inline QString moveDown() { return tr("Ниже"); }
+inline QString add() { return tr("Добавить"); }
+inline QString remove() { return tr("Удалить"); }
+inline QString bandType() { return tr("Тип:"); }
+inline QString name() { return tr("Имя:"); }
+inline QString dataSet() { return tr("Набор данных:"); }
+inline QString condition() { return tr("Условие группы:"); }
+inline QString group() { return tr("Группа:"); }
+inline QString startNewPage() { return tr("С новой страницы"); }
+inline QString master() { return tr("Главный набор:"); }
+inline QString sql() { return tr("Запрос SQL:"); }
+inline QString variableName() { return tr("Имя"); }
+inline QString variableExpression() { return tr("Выражение"); }
+inline QString editPlaceholder() { return tr("Поле"); }
+inline QString placeholderExpression() { return tr("Выражение поля:"); }
+inline QString bandCaption() { return tr("%1 «%2»"); }
+inline QString bandCaptionWithData() { return tr("%1 «%2»: %3"); }
+inline QString newBandName() { return tr("Бэнд%1"); }
+inline QString newDataSetName() { return tr("набор%1"); }
+inline QString newVariableName() { return tr("переменная%1"); }
+
+inline QString bandTypeTitle(int type)
+{
+    static const char *const titles[] = {"Заголовок отчета", "Верхний колонтитул",
+                                         "Заголовок группы", "Данные",
+                                         "Подчиненные данные", "Итог группы",
+                                         "Итог отчета", "Нижний колонтитул"};
+    return tr(titles[type]);
+}
+
+// edits, as the undo list names them
+inline QString editBandText() { return tr("Текст бэнда «%1»"); }
+inline QString editAddBand() { return tr("Добавление бэнда"); }
+inline QString editRemoveBand() { return tr("Удаление бэнда «%1»"); }
+inline QString editMoveBand() { return tr("Перемещение бэнда «%1»"); }
+inline QString editBandProperty() { return tr("Свойства бэнда «%1»"); }
+inline QString editDataSet() { return tr("Набор данных «%1»"); }
+inline QString editAddDataSet() { return tr("Добавление набора данных"); }
+inline QString editRemoveDataSet() { return tr("Удаление набора данных «%1»"); }
+inline QString editVariables() { return tr("Переменные отчета"); }
+inline QString editPage() { return tr("Параметры страницы"); }
+inline QString editSource() { return tr("Исходный текст"); }
 
 } // namespace Rpt::UiTexts

@@ -1,10 +1,12 @@
 #include "TemplateTree.h"
 
+#include "PageDesigner.h"
 #include "ReportUiTexts.h"
 
 #include "platform/report/FunctionRegistry.h"
 #include "platform/report/Report.h"
 
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -13,12 +15,15 @@ namespace Rpt {
 namespace {
 
 constexpr int insertRole = Qt::UserRole;
+constexpr int pageInsertRole = Qt::UserRole + 1;
 
 QTreeWidgetItem *addItem(QTreeWidgetItem *parent, const QString &text,
-                         const QString &insert = {}, const QString &description = {})
+                         const QString &insert = {}, const QString &description = {},
+                         const QString &pageInsert = {})
 {
     auto *item = new QTreeWidgetItem(parent, {text});
     item->setData(0, insertRole, insert);
+    item->setData(0, pageInsertRole, pageInsert.isEmpty() ? insert : pageInsert);
     item->setToolTip(0, description);
     return item;
 }
@@ -32,6 +37,26 @@ QString fieldPlaceholder(const QString &dataSet, const QString &field)
     return QStringLiteral("[%1[\"%2\"]]").arg(dataSet, field);
 }
 
+// "[MoneyToStr(Value, Gender)]" from "function MoneyToStr(Value: Extended; Gender: Integer)":
+// the call with the declaration's argument names, for the user to put values in.
+QString callPlaceholder(const FunctionInfo &function)
+{
+    const QString declaration = function.declaration;
+    const qsizetype open = declaration.indexOf(QLatin1Char('('));
+    const qsizetype close = declaration.indexOf(QLatin1Char(')'), open);
+    QStringList names;
+    if (open >= 0 && close > open) {
+        const QString list = declaration.mid(open + 1, close - open - 1);
+        for (const QString &group : list.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            QString part = group.section(QLatin1Char(':'), 0, 0).trimmed();
+            part.remove(QRegularExpression(QStringLiteral("^(const|var|out)\\s+")));
+            for (const QString &name : part.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                names.append(name.trimmed());
+        }
+    }
+    return QStringLiteral("[%1(%2)]").arg(function.name, names.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 TemplateTree::TemplateTree(const Report &report, QWidget *parent)
@@ -40,6 +65,8 @@ TemplateTree::TemplateTree(const Report &report, QWidget *parent)
 {
     setHeaderHidden(true);
     setObjectName(QStringLiteral("Rpt.TemplateTree"));
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
     for (const QString &title : {UiTexts::dataSets(), UiTexts::variables(), UiTexts::functions()}) {
         auto *node = new QTreeWidgetItem(this, {title});
         QFont font = node->font(0);
@@ -50,7 +77,7 @@ TemplateTree::TemplateTree(const Report &report, QWidget *parent)
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         const QString text = insertText(item);
         if (!text.isEmpty())
-            emit insertRequested(text);
+            emit insertRequested(text, pageInsertText(item));
     });
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         emit descriptionChanged(item ? item->toolTip(0) : QString());
@@ -70,6 +97,28 @@ QString TemplateTree::insertText(const QTreeWidgetItem *item)
     return item ? item->data(0, insertRole).toString() : QString();
 }
 
+QString TemplateTree::pageInsertText(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, pageInsertRole).toString() : QString();
+}
+
+QStringList TemplateTree::mimeTypes() const
+{
+    return {QLatin1String(insertMimeType), QStringLiteral("text/plain")};
+}
+
+// An entry dragged onto the page becomes its placeholder there; into the source, its text.
+QMimeData *TemplateTree::mimeData(const QList<QTreeWidgetItem *> &items) const
+{
+    const QTreeWidgetItem *item = items.value(0);
+    if (insertText(item).isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(QLatin1String(insertMimeType), pageInsertText(item).toUtf8());
+    data->setText(insertText(item));
+    return data;
+}
+
 void TemplateTree::fillFunctions()
 {
     const FunctionRegistry &registry = m_report.functionRegistry();
@@ -78,7 +127,8 @@ void TemplateTree::fillFunctions()
         for (const FunctionInfo &function : registry.functions(category)) {
             const QString text = function.declaration.isEmpty() ? function.name
                                                                 : function.declaration;
-            addItem(node, text, function.name + QStringLiteral("()"), function.description);
+            addItem(node, text, function.name + QStringLiteral("()"), function.description,
+                    callPlaceholder(function));
         }
     }
 }

@@ -31,11 +31,18 @@ public:
     // What double-clicking the item inserts: "[dataset.FIELD]", "[name]", "Name()"; empty for
     // the nodes that only group others.
     static QString insertText(const QTreeWidgetItem *item);
+    // What it inserts into a band on the page: the placeholder, "[Name(args)]" for a function.
+    static QString pageInsertText(const QTreeWidgetItem *item);
 
 signals:
-    void insertRequested(const QString &text);
+    // `pageText` is what goes into a band on the page.
+    void insertRequested(const QString &text, const QString &pageText);
     // The description of the current entry, for the label under the tree.
     void descriptionChanged(const QString &text);
+
+protected:
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
 
 private:
     void fillFunctions();

@@ -7,7 +7,12 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/TemplateReader.h"
+#include "platform/report/BandText.h"
+#include "platform/report/ui/BandDocument.h"
+#include "platform/report/ui/DesignPanel.h"
 #include "platform/report/ui/DesignerDialog.h"
+#include "platform/report/ui/PageDesigner.h"
+#include "platform/report/ui/PageSetupDialog.h"
 #include "platform/report/ui/LivePreview.h"
 #include "platform/report/ui/PageView.h"
 #include "platform/report/ui/ReportUiConstants.h"
@@ -16,6 +21,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QUndoStack>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -58,7 +70,51 @@ QString withLine(const QString &text, const QString &fragment, const QString &re
 
 const char firmTwo[] = "  <variable name=\"фирма\">2</variable>";
 
+// A hand-written template with several bands, comments and attributes the designer does not
+// know.
+const char pageSource[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!-- счёт: правил Иванов -->
+<report version="1">
+  <variable name="фирма" note="из окна фирм">1</variable>
+  <dataset name="firm"><![CDATA[select id, name, inn from firm where id = :фирма]]></dataset>
+  <dataset name="pays" master="firm"><![CDATA[select paydate, cost from pay where firm_id = :ID]]></dataset>
+  <band type="reportTitle" name="Title"><![CDATA[<p>Фирма [firm.NAME], ИНН [firm.INN]</p>]]></band>
+  <!-- строки платежей -->
+  <band type="masterData" name="FirmRow" dataset="firm" height="12"><![CDATA[<p>[firm.NAME]</p>]]></band>
+  <band type="detailData" name="PayRows" dataset="pays"><![CDATA[<p>[pays.COST]</p>]]></band>
+  <band type="summary" name="Total"><![CDATA[<p>Итого</p>]]></band>
+</report>
+)";
+
+using DesignerEdit = std::function<void(DesignerDialog *, BandEditor *title)>;
+using TemplateCheck = std::function<bool(const ReportTemplate &)>; // true after the edit
+
+// Types a text key by key, as the keyboard would (the test's key clicks know only ASCII).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+// The placeholders of band HTML, as the engine reads them.
+QStringList placeholders(const QString &html)
+{
+    QStringList result;
+    for (const BandText::Segment &segment : BandText::parse(html, "band", 1)) {
+        if (segment.isExpression)
+            result.append(segment.text);
+    }
+    return result;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(DesignerEdit)
+Q_DECLARE_METATYPE(TemplateCheck)
 
 // The designer over a real database: the tree of datasets, variables and functions, the
 // check of the text, the live preview, and Save and Close through the program's hook.
@@ -85,8 +141,19 @@ private slots:
     void closing_data();
     void closing();
     void highlighterFollowsCDataAcrossLines();
+    void editsUndoAndRedo_data();
+    void editsUndoAndRedo();
+    void chipIsDeletedWhole();
+    void fieldDroppedBecomesItsPlaceholder();
+    void doubleClickOnThePageInsertsAChip_data();
+    void doubleClickOnThePageInsertsAChip();
+    void faultySourceStaysInTheSourceTab();
+    void visualEditKeepsCommentsAndUnknownAttributes();
+    void recentFilesOutliveTheDesigner();
 
 private:
+    void openPageSource();
+    BandEditor *bandEditor(const QString &name) const;
     QAction *action(const char *id) const
     {
         return m_designer->findChild<QAction *>(QLatin1String(id));
@@ -96,8 +163,10 @@ private:
         return m_designer->findChild<QLabel *>(QLatin1String(Constants::DesignerStatus))->text();
     }
     static QTreeWidgetItem *child(QTreeWidgetItem *parent, const QString &text);
+    QTreeWidgetItem *treeItem(const QStringList &path) const; // opened down to it
     void setText(const QString &text);
 
+    QTemporaryDir m_home; // the settings store, with the recent files
     std::unique_ptr<TestDatabase> m_test;
     std::unique_ptr<Db::Database> m_database;
     FunctionRegistry m_functions;
@@ -114,6 +183,23 @@ QTreeWidgetItem *tst_ReportDesigner::child(QTreeWidgetItem *parent, const QStrin
     return nullptr;
 }
 
+QTreeWidgetItem *tst_ReportDesigner::treeItem(const QStringList &path) const
+{
+    TemplateTree *tree = m_designer->tree();
+    QTreeWidgetItem *item = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount() && !item; ++i) {
+        if (tree->topLevelItem(i)->text(0) == path.first())
+            item = tree->topLevelItem(i);
+    }
+    for (const QString &step : path.mid(1)) {
+        if (!item)
+            return nullptr;
+        item->setExpanded(true);
+        item = child(item, step);
+    }
+    return item;
+}
+
 void tst_ReportDesigner::setText(const QString &text)
 {
     m_designer->editor()->setPlainText(text);
@@ -122,6 +208,7 @@ void tst_ReportDesigner::setText(const QString &text)
 
 void tst_ReportDesigner::initTestCase()
 {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
     m_test = std::make_unique<TestDatabase>();
     QVERIFY(m_test->isValid());
     m_database = m_test->connect();
@@ -214,16 +301,9 @@ void tst_ReportDesigner::doubleClickInserts()
     QFETCH(QString, inserted);
     QFETCH(int, cursorBack);
     TemplateTree *tree = m_designer->tree();
-    QTreeWidgetItem *item = nullptr;
-    for (int i = 0; i < tree->topLevelItemCount() && !item; ++i) {
-        if (tree->topLevelItem(i)->text(0) == path.first())
-            item = tree->topLevelItem(i);
-    }
-    for (const QString &step : path.mid(1)) {
-        item->setExpanded(true);
-        item = child(item, step);
-        QVERIFY(item);
-    }
+    QTreeWidgetItem *item = treeItem(path);
+    QVERIFY(item);
+    m_designer->showSource(); // on the page the entries go into a band
     TemplateEditor *editor = m_designer->editor();
     const QString before = editor->toPlainText();
     const int band = lineOf(before, "<band") - 1;
@@ -256,7 +336,9 @@ void tst_ReportDesigner::treeFollowsTheText()
     QCOMPARE(tree->variablesNode()->child(0)->text(0), "год = 2024");
 
     setText(withLine(text, "<variable", "  <variable name=\"год\">2024</variabl>"));
-    QTRY_VERIFY(status().startsWith("Ошибка в шаблоне отчета, строка 4")); // after a pause
+    // after a pause; the source is the template's own bytes, with its own lines
+    QTRY_VERIFY(status().startsWith(
+        QString("Ошибка в шаблоне отчета, строка %1").arg(lineOf(text, "<variable"))));
     QCOMPARE(tree->variablesNode()->child(0)->text(0), "год = 2024");
 }
 
@@ -511,6 +593,268 @@ void tst_ReportDesigner::highlighterFollowsCDataAcrossLines()
     QCOMPARE(formatAt(3, "</band>"), formatAt(0, "<report"));
     QVERIFY(formatAt(0, "version") != formatAt(0, "<report"));
     QVERIFY(formatAt(1, "<p>") != formatAt(1, "<band"));
+}
+
+void tst_ReportDesigner::openPageSource()
+{
+    m_designer.reset();
+    m_report->loadFromBytes(pageSource);
+    m_designer = std::make_unique<DesignerDialog>(*m_report);
+    m_designer->resize(1400, 900);
+    m_designer->show();
+    m_designer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_designer.get()));
+}
+
+BandEditor *tst_ReportDesigner::bandEditor(const QString &name) const
+{
+    const QList<Band> &bands = m_designer->currentTemplate().bands;
+    for (int i = 0; i < bands.size(); ++i) {
+        if (bands.at(i).name == name)
+            return m_designer->page()->editor(i);
+    }
+    return nullptr;
+}
+
+// Each kind of edit is one command: undo gives back the template before it, on the page and
+// in the source, and redo the template after it.
+void tst_ReportDesigner::editsUndoAndRedo_data()
+{
+    using Edit = DesignerEdit;
+    using Check = TemplateCheck;
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<Check>("done");
+    QTest::newRow("text typed") << Edit([](DesignerDialog *, BandEditor *title) {
+        title->setFocus();
+        title->moveCursor(QTextCursor::End);
+        typeText(title, " Счёт");
+    }) << Check([](const ReportTemplate &t) {
+        return t.bands.at(0).text.contains("Счёт")
+               && placeholders(t.bands.at(0).text) == QStringList({"firm.NAME", "firm.INN"});
+    });
+    QTest::newRow("format") << Edit([](DesignerDialog *designer, BandEditor *title) {
+        title->setFocus();
+        title->selectAll();
+        designer->findChild<QAction *>(Constants::DesignerBold)->trigger();
+    }) << Check([](const ReportTemplate &t) {
+        return t.bands.at(0).text.contains("font-weight:700")
+               && placeholders(t.bands.at(0).text) == QStringList({"firm.NAME", "firm.INN"});
+    });
+    QTest::newRow("band added") << Edit([](DesignerDialog *designer, BandEditor *) {
+        designer->panel()->addBand(BandType::PageFooter);
+    }) << Check([](const ReportTemplate &t) {
+        return t.bands.size() == 5 && t.bands.last().type == BandType::PageFooter;
+    });
+    QTest::newRow("band removed") << Edit([](DesignerDialog *designer, BandEditor *) {
+        designer->page()->setCurrentBand(3);
+        designer->panel()->removeBand();
+    }) << Check([](const ReportTemplate &t) {
+        return t.bands.size() == 3 && !t.findBand("Total");
+    });
+    QTest::newRow("band moved") << Edit([](DesignerDialog *designer, BandEditor *) {
+        designer->page()->setCurrentBand(2);
+        QVERIFY(!designer->panel()->canMoveBand(1)); // the summary prints after the data
+        designer->panel()->moveBand(-1);
+    }) << Check([](const ReportTemplate &t) {
+        return t.bands.at(1).name == "PayRows" && t.bands.at(2).name == "FirmRow";
+    });
+    QTest::newRow("band property") << Edit([](DesignerDialog *designer, BandEditor *) {
+        designer->page()->setCurrentBand(1);
+        designer->panel()->findChild<QCheckBox *>()->click();
+    }) << Check([](const ReportTemplate &t) { return t.bands.at(1).startNewPage; });
+    QTest::newRow("dataset SQL") << Edit([](DesignerDialog *designer, BandEditor *) {
+        designer->panel()->dataSetList()->setCurrentRow(1);
+        auto *sql = designer->panel()->findChild<QPlainTextEdit *>("Rpt.Designer.Sql");
+        sql->setFocus();
+        sql->moveCursor(QTextCursor::End);
+        QTest::keyClicks(sql, " order by paydate");
+    }) << Check([](const ReportTemplate &t) {
+        return t.dataSets.at(1).sql.endsWith(":ID order by paydate");
+    });
+    QTest::newRow("page setup") << Edit([](DesignerDialog *designer, BandEditor *) {
+        QObject driver; // ends the wait for the dialog when the row is done
+        whenModal<PageSetupDialog>(&driver, [](PageSetupDialog *dialog) {
+            dialog->findChild<QComboBox *>("font")->setCurrentText("Times New Roman");
+            dialog->findChild<QDoubleSpinBox *>("marginLeft")->setValue(25);
+            dialog->accept();
+        });
+        designer->findChild<QAction *>(Constants::DesignerPageSetup)->trigger();
+    }) << Check([](const ReportTemplate &t) {
+        return t.page.fontFamily == "Times New Roman" && t.page.margins.left() == 25;
+    });
+    QTest::newRow("source edit") << Edit([](DesignerDialog *designer, BandEditor *) {
+        designer->showSource();
+        QTextCursor cursor = designer->editor()->document()->find("Итого");
+        cursor.insertText("Всего");
+        cursor.insertText(" за год");
+        QVERIFY(designer->showPage());
+    }) << Check([](const ReportTemplate &t) {
+        return t.bands.at(3).text == "<p>Всего за год</p>";
+    });
+}
+
+void tst_ReportDesigner::editsUndoAndRedo()
+{
+    QFETCH(DesignerEdit, edit);
+    QFETCH(TemplateCheck, done);
+    openPageSource();
+    const ReportTemplate before = m_designer->currentTemplate();
+    const QString sourceBefore = m_designer->editor()->toPlainText();
+    edit(m_designer.get(), bandEditor("Title"));
+    m_designer->activateWindow(); // the keys below are the window's, also after a dialog
+    QVERIFY(QTest::qWaitForWindowActive(m_designer.get()));
+    const ReportTemplate after = m_designer->currentTemplate();
+    QVERIFY(done(after));
+    QVERIFY(m_designer->isModified());
+    QCOMPARE(m_designer->undoStack()->count(), 1);
+
+    QTest::keySequence(m_designer.get(), QKeySequence::Undo);
+    QVERIFY(m_designer->currentTemplate() == before);
+    for (int i = 0; i < before.bands.size(); ++i)
+        QCOMPARE(m_designer->page()->editor(i)->shownHtml(), before.bands.at(i).text);
+    QVERIFY(!m_designer->isModified());
+    m_designer->showSource();
+    QCOMPARE(m_designer->editor()->toPlainText(), sourceBefore); // the file's own bytes again
+
+    QTest::keyClick(m_designer.get(), Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(m_designer->currentTemplate() == after);
+    QVERIFY(TemplateReader::read(m_designer->editor()->toPlainText().toUtf8()) == after);
+    QVERIFY(m_designer->showPage());
+    QCOMPARE(m_designer->undoStack()->count(), 1);
+}
+
+// A placeholder is one character: Delete and Backspace take it whole, never a part of it.
+void tst_ReportDesigner::chipIsDeletedWhole()
+{
+    openPageSource();
+    BandEditor *title = bandEditor("Title");
+    QCOMPARE(BandDocument::chips(title->document()), QStringList({"[firm.NAME]", "[firm.INN]"}));
+    title->setFocus();
+    QTextCursor cursor = title->textCursor();
+    cursor.setPosition(6);
+    title->setTextCursor(cursor);
+    QTest::keyClick(title, Qt::Key_Delete);
+    QTest::keyClick(title, Qt::Key_End);
+    QTest::keyClick(title, Qt::Key_Backspace);
+    const QString text = m_designer->currentTemplate().bands.at(0).text;
+    QCOMPARE(placeholders(text), QStringList());
+    QVERIFY2(!text.contains("firm") && !text.contains("[") && text.contains("Фирма , ИНН "),
+             qPrintable(text));
+    m_designer->undoStack()->undo();
+    QCOMPARE(placeholders(m_designer->currentTemplate().bands.at(0).text),
+             QStringList({"firm.NAME", "firm.INN"}));
+}
+
+// A field dragged from the tree lands where it is dropped, as its placeholder.
+void tst_ReportDesigner::fieldDroppedBecomesItsPlaceholder()
+{
+    openPageSource();
+    TemplateTree *tree = m_designer->tree();
+    QTreeWidgetItem *cost = child(child(tree->dataSetsNode(), "pays"), "COST");
+    QVERIFY(cost);
+    std::unique_ptr<QMimeData> data(tree->model()->mimeData({tree->indexFromItem(cost)}));
+    QVERIFY(data);
+    BandEditor *total = bandEditor("Total");
+    QTextCursor at(total->document());
+    at.setPosition(5); // after "Итого"
+    const QPoint point = total->cursorRect(at).center();
+    QDragEnterEvent enter(point, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(total->viewport(), &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(total->viewport(), &move);
+    QDropEvent drop(point, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(total->viewport(), &drop);
+    const QString text = m_designer->currentTemplate().bands.at(3).text;
+    QCOMPARE(placeholders(text), QStringList{"pays.COST"});
+    QVERIFY2(text.contains("Итого[pays.COST]"), qPrintable(text));
+    QCOMPARE(m_designer->undoStack()->count(), 1);
+}
+
+void tst_ReportDesigner::doubleClickOnThePageInsertsAChip_data()
+{
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QString>("placeholder");
+    QTest::newRow("field") << QStringList{"Наборы данных", "firm", "INN"} << "firm.INN";
+    QTest::newRow("variable") << QStringList{"Переменные", "фирма = 1"} << "фирма";
+    QTest::newRow("function with its arguments")
+        << QStringList{"Функции", "Тестовые функции", "function Twice(x: double): double"}
+        << "Twice(x)";
+}
+
+void tst_ReportDesigner::doubleClickOnThePageInsertsAChip()
+{
+    QFETCH(QStringList, path);
+    QFETCH(QString, placeholder);
+    openPageSource();
+    TemplateTree *tree = m_designer->tree();
+    QTreeWidgetItem *item = treeItem(path);
+    QVERIFY(item);
+    BandEditor *total = bandEditor("Total");
+    total->setFocus();
+    total->moveCursor(QTextCursor::End);
+    tree->scrollToItem(item);
+    const QPoint at = tree->visualItemRect(item).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    const QString text = m_designer->currentTemplate().bands.at(3).text;
+    QCOMPARE(placeholders(text), QStringList{placeholder});
+    QVERIFY2(text.contains("Итого[" + placeholder + "]"), qPrintable(text));
+}
+
+// A source that does not read keeps the source tab, with the reader's message and line.
+void tst_ReportDesigner::faultySourceStaysInTheSourceTab()
+{
+    openPageSource();
+    m_designer->showSource();
+    const QString text = m_designer->editor()->toPlainText();
+    const int line = lineOf(text, "name=\"FirmRow\"");
+    m_designer->editor()->setPlainText(withLine(
+        text, "name=\"FirmRow\"", "  <band type=\"masterData\" name=\"F\"><![CDATA[x]]></bnd>"));
+    auto *tabs = m_designer->findChild<QTabWidget *>(Constants::DesignerTabs);
+    tabs->setCurrentIndex(0);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QVERIFY2(status().startsWith(QString("Ошибка в шаблоне отчета, строка %1:").arg(line)),
+             qPrintable(status()));
+    QCOMPARE(m_designer->editor()->errorLine(), line);
+    QCOMPARE(m_designer->undoStack()->count(), 0);
+    QVERIFY(m_designer->currentTemplate() == m_report->reportTemplate());
+}
+
+// What the designer does not know stays through an edit on the page and a save.
+void tst_ReportDesigner::visualEditKeepsCommentsAndUnknownAttributes()
+{
+    openPageSource();
+    QByteArray saved;
+    m_designer->setSaveHook([&](Report &report, bool) {
+        saved = report.saveToBytes();
+        return true;
+    });
+    QVERIFY(m_designer->save(false));
+    QCOMPARE(saved, QByteArray(pageSource)); // unchanged: the same bytes
+    BandEditor *pays = bandEditor("PayRows");
+    pays->setFocus();
+    pays->moveCursor(QTextCursor::End);
+    typeText(pays, " руб.");
+    QVERIFY(m_designer->save(false));
+    for (const char *kept : {"<!-- счёт: правил Иванов -->", "<!-- строки платежей -->",
+                             "note=\"из окна фирм\"", "height=\"12\""})
+        QVERIFY2(saved.contains(kept), kept);
+    const ReportTemplate read = TemplateReader::read(saved);
+    QVERIFY(read.bands.at(2).text.contains("руб."));
+    QCOMPARE(read.bands.at(1).kept.attributes.size(), 1);
+    QVERIFY(!m_designer->isModified());
+}
+
+void tst_ReportDesigner::recentFilesOutliveTheDesigner()
+{
+    m_report->setFileName("recent-test.fr3");
+    m_designer->setSaveHook([](Report &, bool) { return true; });
+    QVERIFY(m_designer->save(false));
+    m_designer.reset();
+    QCOMPARE(DesignerDialog::recentFiles().first(), "recent-test.fr3");
+    m_designer = std::make_unique<DesignerDialog>(*m_report);
+    auto *menu = m_designer->findChild<QMenu *>(QLatin1String(Constants::DesignerRecentMenu));
+    QCOMPARE(menu->actions().first()->text(), "recent-test.fr3");
 }
 
 QTEST_MAIN(tst_ReportDesigner)

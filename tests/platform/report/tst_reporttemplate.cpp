@@ -19,6 +19,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void handWritten();
+    void keptThroughAnEdit_data();
+    void keptThroughAnEdit();
     void refused_data();
     void refused();
     void placeholders_data();
@@ -98,6 +100,52 @@ function twice(x) { return 2 * x; }
     QCOMPARE(t.bands.at(0).line, 8);
     QCOMPARE(t.bands.at(0).type, BandType::MasterData);
     QVERIFY(TemplateReader::read(TemplateWriter::write(t)) == t);
+}
+
+// A hand-written template keeps its bytes when nothing changed, and its comments, foreign
+// elements and unknown attributes through a change.
+void tst_ReportTemplate::keptThroughAnEdit_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QStringList>("kept"); // fragments the edited template still has
+    QTest::newRow("comments everywhere")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!-- счёт, правил Иванов -->\n"
+                      "<report version=\"1\">\n<!--page--><page paper=\"A5\"/>\n"
+                      "<band type=\"summary\" name=\"S\"><![CDATA[<p>x</p>]]></band>\n"
+                      "<!-- the end -->\n</report>\n<!-- after -->\n")
+        << QStringList{"<!-- счёт, правил Иванов -->", "<!--page-->", "<!-- the end -->",
+                       "<!-- after -->"};
+    QTest::newRow("unknown attributes")
+        << QByteArray("<report version=\"1\" author=\"Иванов\">\n"
+                      "<page margins=\"5 5 5 5\" watermark=\"копия\"/>\n"
+                      "<variable name=\"v\" note=\"для теста\">1</variable>\n"
+                      "<dataset name=\"d\" cache=\"no\">select 1 from rdb$database</dataset>\n"
+                      "<band height=\"20\" type=\"summary\" name=\"S\">x</band>\n</report>")
+        << QStringList{"author=\"Иванов\"", "watermark=\"копия\"", "note=\"для теста\"",
+                       "cache=\"no\"", "height=\"20\""};
+    QTest::newRow("foreign element")
+        << QByteArray("<report xmlns:n=\"urn:notes\">\n<n:note n:by=\"И\">проверить <n:b>ИНН</n:b></n:note>\n"
+                      "<band type=\"summary\" name=\"S\">x</band>\n</report>")
+        << QStringList{"urn:notes", ">проверить <", "ИНН<", "by=\"И\""};
+}
+
+void tst_ReportTemplate::keptThroughAnEdit()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QStringList, kept);
+    ReportTemplate t = TemplateReader::read(source);
+    QCOMPARE(TemplateWriter::write(t), source);
+    t.bands[0].text = QStringLiteral("<p>изменено</p>");
+    const QByteArray edited = TemplateWriter::write(t);
+    QVERIFY(edited.contains("изменено"));
+    for (const QString &fragment : kept)
+        QVERIFY2(edited.contains(fragment.toUtf8()), qPrintable(fragment + "\n" + edited));
+    const ReportTemplate again = TemplateReader::read(edited);
+    QVERIFY(again == t);
+    t.bands[0].text = QStringLiteral("<p>ещё раз</p>");
+    ReportTemplate twice = again;
+    twice.bands[0].text = QStringLiteral("<p>ещё раз</p>");
+    QCOMPARE(TemplateWriter::write(twice), TemplateWriter::write(t));
 }
 
 void tst_ReportTemplate::refused_data()
