@@ -174,7 +174,7 @@ void write(Rpt::Report &report, const QString &fileName, Watchdog &watchdog,
     QString format = target.suffix().toLower();
     if (format == QLatin1String("htm"))
         format = QStringLiteral("html");
-    report.prepareInto(pending.fileName(), format, {&interruption, {}, {}});
+    report.prepareInto(pending.fileName(), format, Rpt::PrepareControl::interruptible(&interruption));
     interruption.check();
 #ifdef Q_OS_UNIX
     // as a file the program created itself: the user's umask, not the private one
@@ -229,7 +229,7 @@ int render(const Options &options, Rpt::Interruption &interruption, Watchdog &wa
         return Done;
     }
     if (options.outFile.isEmpty()) {
-        report.prepare({&interruption, {}, {}});
+        report.prepare(Rpt::PrepareControl::interruptible(&interruption));
         const QString text = report.toPlainText();
         interruption.check();
         out << text;

@@ -11,6 +11,14 @@ struct PreparedReport;
 // the calling thread with nobody watching.
 struct PrepareControl
 {
+    // A preparation on the calling thread that `interruption` can stop.
+    static PrepareControl interruptible(Interruption *interruption)
+    {
+        PrepareControl control;
+        control.interruption = interruption;
+        return control;
+    }
+
     // Not owned; outlives the preparation. Null: nothing can interrupt it.
     Interruption *interruption = nullptr;
     // Called on the preparing thread whenever a page is finished, with the pages so far.

@@ -316,7 +316,7 @@ void tst_ReportScript::interruption()
         if (variable)
             report.variableValue("вечно", &interruption);
         else
-            report.prepare({&interruption, {}, {}});
+            report.prepare(PrepareControl::interruptible(&interruption));
         other.join();
         QFAIL("the script was not interrupted");
     } catch (const ReportError &error) {
@@ -331,9 +331,9 @@ void tst_ReportScript::interruption()
     t.bands[0].text = "<p>Готово</p>";
     report.setReportTemplate(t);
     report.setVariable("вечно", "1");
-    QVERIFY_THROWS_EXCEPTION(ReportError, report.prepare({&interruption, {}, {}}));
+    QVERIFY_THROWS_EXCEPTION(ReportError, report.prepare(PrepareControl::interruptible(&interruption)));
     interruption.reset();
-    report.prepare({&interruption, {}, {}});
+    report.prepare(PrepareControl::interruptible(&interruption));
     QCOMPARE(report.toPlainText(), "Готово\n");
 }
 
