@@ -15,6 +15,13 @@
 #include <QTextStream>
 
 #include <functional>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
 #include <memory>
 #include <stdexcept>
 
@@ -105,4 +112,37 @@ inline int runOnBenchDatabase(const QStringList &arguments,
         out() << QString::fromUtf8(error.what()) << QLatin1Char('\n');
     }
     return 1;
+}
+
+// A program run to its end: its wall time, peak resident memory and exit code (-1 when it
+// did not exit by itself).
+struct ChildRun
+{
+    double ms = 0;
+    qint64 peakKb = 0;
+    int exitCode = -1;
+};
+
+inline ChildRun runProcess(const QStringList &arguments)
+{
+    QList<QByteArray> bytes;
+    for (const QString &argument : arguments)
+        bytes.append(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &argument : bytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv.front(), nullptr, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + arguments.first().toStdString());
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    ChildRun run;
+    run.ms = elapsedMs(timer);
+    run.peakKb = usage.ru_maxrss;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }

@@ -23,48 +23,10 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char **environ;
-
 namespace {
 
 // Half of the register's active members, for the growth figure.
 constexpr qint64 kHalfRows = 5000;
-
-struct ChildRun
-{
-    double ms = 0;
-    qint64 peakKb = 0;
-    int exitCode = -1;
-};
-
-// Runs a program and gives its wall time and peak resident memory.
-ChildRun runChild(const QStringList &arguments)
-{
-    QList<QByteArray> bytes;
-    for (const QString &argument : arguments)
-        bytes.append(QFile::encodeName(argument));
-    std::vector<char *> argv;
-    for (QByteArray &argument : bytes)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv.front(), nullptr, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot start " + arguments.first().toStdString());
-    int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    ChildRun run;
-    run.ms = elapsedMs(timer);
-    run.peakKb = usage.ru_maxrss;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -154,7 +116,7 @@ int main(int argc, char *argv[])
             templateFile.write(limitedTemplate(source, size.rows));
             templateFile.close();
             const QString pdf = work.filePath(QStringLiteral("register-%1.pdf").arg(size.rows));
-            size.run = runChild({QStringLiteral(VIRDA_REPORT_PROGRAM), QStringLiteral("--file"),
+            size.run = runProcess({QStringLiteral(VIRDA_REPORT_PROGRAM), QStringLiteral("--file"),
                                  file, QStringLiteral("--database"), path, QStringLiteral("--out"),
                                  pdf});
             if (size.run.exitCode != 0)

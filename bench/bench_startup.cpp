@@ -18,11 +18,7 @@
 #include <QTimer>
 #include <QMdiSubWindow>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -49,23 +45,11 @@ protected:
 
 double runChild(const QStringList &arguments)
 {
-    QList<QByteArray> bytes;
-    for (const QString &argument : arguments)
-        bytes.append(QFile::encodeName(argument));
-    std::vector<char *> argv;
-    for (QByteArray &argument : bytes)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv.front(), nullptr, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot start " + arguments.first().toStdString());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("a start-up run failed: " + arguments.join(QLatin1Char(' ')).toStdString());
-    return elapsedMs(timer);
+    const ChildRun run = runProcess(arguments);
+    if (run.exitCode != 0)
+        throw std::runtime_error("a start-up run failed: "
+                                 + arguments.join(QLatin1Char(' ')).toStdString());
+    return run.ms;
 }
 
 double best(const QStringList &arguments)
