@@ -65,7 +65,6 @@ struct PreparedReport::Layouts
 PreparedReport::PreparedReport(const PreparedReport &other)
     : page(other.page)
     , pages(other.pages)
-    , pagesDropped(other.pagesDropped)
 {
 }
 
@@ -74,7 +73,6 @@ PreparedReport &PreparedReport::operator=(const PreparedReport &other)
     if (this != &other) {
         page = other.page;
         pages = other.pages;
-        pagesDropped = other.pagesDropped;
         m_layouts.reset();
     }
     return *this;
@@ -149,11 +147,6 @@ PreparedPage PreparedReport::laidOutPage(int index) const
     while (recent.size() > Layouts::kept)
         recent.removeLast();
     return recent.first().laidOut;
-}
-
-void PreparedReport::forgetLayouts() const
-{
-    m_layouts.reset();
 }
 
 } // namespace Rpt

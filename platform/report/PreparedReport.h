@@ -56,9 +56,6 @@ struct PreparedReport
 
     PageSetup page;
     QList<PreparedPage> pages;
-    // Pages are counted but not kept: the preparation handed each to a writer as it was
-    // made (a report printed straight into a file).
-    bool pagesDropped = false;
 
     bool isEmpty() const { return pages.isEmpty(); }
     // The printable area of a page in layout pixels.
@@ -73,8 +70,6 @@ struct PreparedReport
     // on neighbouring pages). The layouts of the last few pages asked for are kept; they are
     // the calling thread's, since text laid out on another thread holds that thread's fonts.
     PreparedPage laidOutPage(int page) const;
-    // Forgets the kept layouts (the pages change, or they were laid out on another thread).
-    void forgetLayouts() const;
 
 private:
     struct Layouts;

@@ -112,10 +112,8 @@ void ReportRenderer::handOver(int page)
 {
     if (m_control.pageMade) {
         m_control.pageMade(m_result, page);
-        if (!m_control.keepPages) {
+        if (!m_control.keepPages)
             m_result.pages[page].bands.clear();
-            m_result.pagesDropped = true;
-        }
     }
     for (PlacedBand &band : m_result.pages[page].bands)
         band.document.reset();
