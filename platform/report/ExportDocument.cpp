@@ -1,9 +1,10 @@
 #include "ReportExport.h"
 
+#include "ExportFile.h"
+
 #include "ReportError.h"
 #include "ReportTexts.h"
 
-#include <QSaveFile>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -32,8 +33,6 @@ public:
     HtmlPageWriter(const PageSetup &page, const QString &fileName, const QString &title)
         : m_file(fileName)
     {
-        if (!m_file.open(QIODevice::WriteOnly))
-            throw ReportError(Texts::exportError().arg(fileName));
         write(QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
                              "<title>%1</title>\n<style>\n%2</style>\n</head>\n<body>\n")
                   .arg(title.toHtmlEscaped(), pageStyle(page)));
@@ -55,19 +54,13 @@ public:
     void finish() override
     {
         write(QStringLiteral("</body>\n</html>\n"));
-        if (!m_file.commit())
-            throw ReportError(Texts::exportError().arg(m_file.fileName()));
+        m_file.commit();
     }
 
 private:
-    void write(const QString &text)
-    {
-        const QByteArray bytes = text.toUtf8();
-        if (m_file.write(bytes) != bytes.size())
-            throw ReportError(Texts::exportError().arg(m_file.fileName()));
-    }
+    void write(const QString &text) { m_file.write(text.toUtf8()); }
 
-    QSaveFile m_file;
+    ExportFile m_file;
 };
 
 } // namespace

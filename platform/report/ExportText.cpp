@@ -1,9 +1,10 @@
 #include "ReportExport.h"
 
+#include "ExportFile.h"
+
 #include "ReportError.h"
 #include "ReportTexts.h"
 
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -68,8 +69,6 @@ public:
     explicit TextPageWriter(const QString &fileName)
         : m_file(fileName)
     {
-        if (!m_file.open(QIODevice::WriteOnly))
-            throw ReportError(Texts::exportError().arg(fileName));
     }
 
     void addPage(const PreparedReport &report, int page) override
@@ -78,25 +77,18 @@ public:
         if (m_pages++ > 0)
             lines.prepend(QStringLiteral("\f"));
         for (const QString &line : std::as_const(lines))
-            write((line + QLatin1Char('\n')).toUtf8());
+            m_file.write((line + QLatin1Char('\n')).toUtf8());
     }
 
     void finish() override
     {
         if (m_pages == 0)
-            write("\n");
-        if (!m_file.commit())
-            throw ReportError(Texts::exportError().arg(m_file.fileName()));
+            m_file.write("\n");
+        m_file.commit();
     }
 
 private:
-    void write(const QByteArray &bytes)
-    {
-        if (m_file.write(bytes) != bytes.size())
-            throw ReportError(Texts::exportError().arg(m_file.fileName()));
-    }
-
-    QSaveFile m_file;
+    ExportFile m_file;
     int m_pages = 0;
 };
 
