@@ -2,6 +2,7 @@
 
 #include "ReportError.h"
 #include "ReportTexts.h"
+#include "RowPattern.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -12,11 +13,16 @@ namespace Rpt::ReportExport {
 void paintPage(QPainter &painter, const PreparedReport &report, int page, qreal scale)
 {
     const QSizeF size = report.contentSize();
-    const PreparedPage laidOut = report.laidOutPage(page);
+    const PreparedPage laidOut = report.laidOutPage(page, PreparedReport::Use::Painting);
     for (const PlacedBand &band : laidOut.bands) {
         painter.save();
         painter.scale(scale, scale);
         painter.translate(0, band.top - band.offset);
+        if (band.row) {
+            band.row->paint(painter, band.cells, band.height);
+            painter.restore();
+            continue;
+        }
         // a whole band within the page's width needs no clipping, which every PDF page would
         // otherwise carry once per band
         const QSizeF whole = band.document->size();

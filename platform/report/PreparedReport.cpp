@@ -12,11 +12,9 @@
 
 namespace Rpt {
 
-namespace {
-
 // Layout runs against a device of fixed resolution, so pages come out the same on every
 // screen; painting scales from it to the device's resolution.
-QPaintDevice *layoutDevice()
+QPaintDevice *PreparedReport::layoutDevice()
 {
     static QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
@@ -27,8 +25,6 @@ QPaintDevice *layoutDevice()
     }();
     return &device;
 }
-
-} // namespace
 
 QSizeF PreparedReport::contentSize() const
 {
@@ -82,11 +78,9 @@ PreparedReport::~PreparedReport() = default;
 
 namespace {
 
-bool laidOutHere(const PreparedPage &page)
+bool laidOutHere(const PlacedBand &band)
 {
-    return std::all_of(page.bands.cbegin(), page.bands.cend(), [](const PlacedBand &band) {
-        return band.document && band.document->thread() == QThread::currentThread();
-    });
+    return band.document && band.document->thread() == QThread::currentThread();
 }
 
 // The kept layout still shows the page: the same bands in the same places.
@@ -107,19 +101,30 @@ bool sameBands(const PreparedPage &laidOut, const PreparedPage &page)
 
 } // namespace
 
-PreparedPage PreparedReport::laidOutPage(int index) const
+PreparedPage PreparedReport::laidOutPage(int index, Use use) const
 {
     const PreparedPage &shown = pages.at(index);
-    if (laidOutHere(shown))
+    const auto needsDocument = [use](const PlacedBand &band) {
+        return !band.row || use == Use::Reading;
+    };
+    if (std::all_of(shown.bands.cbegin(), shown.bands.cend(), [&](const PlacedBand &band) {
+            return !needsDocument(band) || laidOutHere(band);
+        }))
         return shown;
     if (!m_layouts || m_layouts->thread != QThread::currentThread())
         m_layouts = std::make_shared<Layouts>();
     QList<Layouts::Entry> &recent = m_layouts->recent;
-    for (qsizetype i = 0; i < recent.size(); ++i) {
-        if (recent.at(i).page == index && sameBands(recent.at(i).laidOut, shown)) {
-            recent.move(i, 0);
-            return recent.first().laidOut;
-        }
+    qsizetype kept = -1;
+    for (qsizetype i = 0; i < recent.size() && kept < 0; ++i) {
+        if (recent.at(i).page == index && sameBands(recent.at(i).laidOut, shown))
+            kept = i;
+    }
+    if (kept >= 0) {
+        recent.move(kept, 0);
+    } else {
+        recent.prepend({index, shown});
+        while (recent.size() > Layouts::kept)
+            recent.removeLast();
     }
     // a band printed in pieces shares one layout with its piece on a kept neighbouring page
     auto sharedPiece = [&](const PlacedBand &band) -> std::shared_ptr<QTextDocument> {
@@ -134,19 +139,16 @@ PreparedPage PreparedReport::laidOutPage(int index) const
         }
         return nullptr;
     };
-    PreparedPage laidOut = shown;
+    PreparedPage &laidOut = recent.first().laidOut;
     const qreal width = contentSize().width();
     for (PlacedBand &band : laidOut.bands) {
-        if (band.document && band.document->thread() == QThread::currentThread())
+        if (!needsDocument(band) || laidOutHere(band))
             continue;
         band.document = sharedPiece(band);
         if (!band.document)
             band.document = createDocument(band.html, page, width);
     }
-    recent.prepend({index, std::move(laidOut)});
-    while (recent.size() > Layouts::kept)
-        recent.removeLast();
-    return recent.first().laidOut;
+    return laidOut;
 }
 
 } // namespace Rpt

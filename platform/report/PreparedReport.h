@@ -5,12 +5,16 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
+class QPaintDevice;
 class QTextDocument;
 
 namespace Rpt {
+
+class RowPattern;
 
 // One band as printed: its HTML with the placeholders filled in, laid out to the page width.
 // Positions and sizes are in layout pixels (PreparedReport::layoutDpi) from the top-left
@@ -31,6 +35,10 @@ struct PlacedBand
     // continued; the flowing exports (text, HTML, ODT) write a band once, with its first piece.
     qreal offset = 0;
     bool continued = false;
+    // A band printed from its row pattern (see RowPattern) has its cells' texts here and is
+    // painted from them; it gets a document only where one is read (text, search, ODT).
+    std::shared_ptr<const RowPattern> row = nullptr;
+    QStringList cells = {};
 };
 
 struct PreparedPage
@@ -65,11 +73,17 @@ struct PreparedReport
     // family resolved by FontFamilies.
     static std::shared_ptr<QTextDocument> createDocument(const QString &html,
                                                          const PageSetup &page, qreal width);
+    // The device of fixed resolution that text is laid out for.
+    static QPaintDevice *layoutDevice();
+
+    // What a laid-out page is for: painting needs no document for bands printed from their
+    // row pattern; reading the text does.
+    enum class Use { Reading, Painting };
     // The page with every band laid out on this thread: as the preparation left it while the
     // page is being made, else laid out again (a band printed in pieces once for its pieces
     // on neighbouring pages). The layouts of the last few pages asked for are kept; they are
     // the calling thread's, since text laid out on another thread holds that thread's fonts.
-    PreparedPage laidOutPage(int page) const;
+    PreparedPage laidOutPage(int page, Use use = Use::Reading) const;
 
 private:
     struct Layouts;

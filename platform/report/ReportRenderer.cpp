@@ -6,6 +6,7 @@
 #include "PageComposer.h"
 #include "ReportError.h"
 #include "ReportTexts.h"
+#include "RowPattern.h"
 #include "ScriptEngine.h"
 #include "ValueText.h"
 
@@ -335,6 +336,13 @@ void ReportRenderer::printBand(const Band &band, const Totals &totals)
 // A band taller than the room left goes on in pieces over the following pages.
 void ReportRenderer::placeInPieces(PlacedBand placed)
 {
+    if (placed.row && placed.height > m_pages->room() && m_pages->room() >= 1) {
+        // pieces are cut from the band's document
+        placed.row.reset();
+        placed.cells.clear();
+        placed.document = PreparedReport::createDocument(placed.html, m_result.page, m_width);
+        placed.height = placed.document->size().height();
+    }
     const qreal total = placed.height;
     while (placed.height > m_pages->room() && m_pages->room() >= 1) {
         qreal cut = PageComposer::breakPosition(*placed.document, placed.offset,
@@ -359,19 +367,45 @@ PlacedBand ReportRenderer::makeBand(const Band &band, const Totals &totals)
     PlacedBand placed;
     placed.bandName = band.name;
     placed.type = band.type;
-    placed.html = fillIn(band);
+    const Parsed &parsed = parsedBand(band);
+    QStringList values;
+    placed.html = fillIn(band, parsed.segments, parsed.row ? &values : nullptr);
+    if (parsed.row) {
+        if (std::optional<QStringList> cells = parsed.row->cellTexts(values)) {
+            if (const std::optional<qreal> height = parsed.row->height(*cells)) {
+                placed.row = parsed.row;
+                placed.cells = std::move(*cells);
+                placed.height = *height;
+                return placed;
+            }
+        }
+    }
     placed.document = PreparedReport::createDocument(placed.html, m_result.page, m_width);
     placed.height = placed.document->size().height();
     return placed;
 }
 
-QString ReportRenderer::fillIn(const Band &band)
+// A band's text split into placeholders once, and the row pattern of a band that prints
+// many times (a report's title and summary print once: learning them would cost more).
+const ReportRenderer::Parsed &ReportRenderer::parsedBand(const Band &band)
 {
-    auto it = m_segments.find(&band);
-    if (it == m_segments.end())
-        it = m_segments.insert(&band, BandText::parse(band.text, displayName(band), band.line));
+    auto it = m_parsed.find(&band);
+    if (it == m_parsed.end()) {
+        Parsed parsed;
+        parsed.segments = BandText::parse(band.text, displayName(band), band.line);
+        if (band.type != BandType::ReportTitle && band.type != BandType::Summary)
+            parsed.row = RowPattern::create(parsed.segments, m_result.page, m_width);
+        it = m_parsed.insert(&band, std::move(parsed));
+    }
+    return *it;
+}
+
+// The band's HTML with its placeholders' values; `values` takes them as printed text.
+QString ReportRenderer::fillIn(const Band &band, const QList<BandText::Segment> &segments,
+                               QStringList *values)
+{
     QString html;
-    for (const BandText::Segment &segment : *it) {
+    for (const BandText::Segment &segment : segments) {
         if (!segment.isExpression) {
             html += segment.text;
             continue;
@@ -379,7 +413,10 @@ QString ReportRenderer::fillIn(const Band &band)
         const QString context = Texts::expressionError().arg(
             segment.text, displayName(band), QString::number(segment.line), QStringLiteral("%1"));
         const QVariant value = m_engine->evaluate(segment.text, context, segment.line);
-        html += htmlText(ValueText::format(value, segment.format));
+        const QString text = ValueText::format(value, segment.format);
+        html += htmlText(text);
+        if (values)
+            values->append(text);
     }
     return html;
 }
@@ -441,6 +478,7 @@ void ReportRenderer::resolveTotalPages()
             if (!band.html.contains(totalPagesMark))
                 continue;
             band.html.replace(totalPagesMark, count);
+            band.cells.replaceInStrings(totalPagesMark, count);
         }
     }
 }

@@ -21,6 +21,7 @@ namespace Rpt {
 class DataSource;
 class FunctionRegistry;
 class PageComposer;
+class RowPattern;
 class ScriptEngine;
 
 // Turns a template and the database's rows into laid-out pages: runs the script and the
@@ -41,6 +42,11 @@ public:
     PreparedReport render();
 
 private:
+    struct Parsed
+    {
+        QList<BandText::Segment> segments;
+        std::shared_ptr<const RowPattern> row; // null for a band laid out as a document
+    };
     struct GroupLevel
     {
         const Band *header = nullptr;
@@ -67,7 +73,9 @@ private:
     void countRow(const DataSource &source);
     void printBand(const Band &band, const Totals &totals);
     PlacedBand makeBand(const Band &band, const Totals &totals);
-    QString fillIn(const Band &band);
+    const Parsed &parsedBand(const Band &band);
+    QString fillIn(const Band &band, const QList<BandText::Segment> &segments,
+                   QStringList *values);
     void beginPage();
     void endPage();
     void placeInPieces(PlacedBand placed);
@@ -86,7 +94,7 @@ private:
     std::vector<std::unique_ptr<DataSource>> m_sources;
     QHash<QString, DataSource *> m_sourceByName; // upper-case name
     QHash<QString, QVariant> m_variables;        // upper-case name
-    QHash<const Band *, QList<BandText::Segment>> m_segments;
+    QHash<const Band *, Parsed> m_parsed;
     std::vector<GroupLevel *> m_openGroups;
     Totals m_reportTotals;
     Totals m_pageTotals;

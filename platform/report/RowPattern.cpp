@@ -1,0 +1,581 @@
+#include "RowPattern.h"
+
+#include "PreparedReport.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+
+namespace Rpt {
+
+namespace {
+
+// Placeholders stand in the pattern's document as private-use characters of their own.
+constexpr char16_t firstMarker = 0xE100;
+constexpr int mostMarkers = 0x700;
+// A value printed over three lines makes the sample of a taller row.
+const QString tallSample = QStringLiteral("0<br/>0<br/>0");
+
+bool isMarker(QChar c, int values)
+{
+    return c.unicode() >= firstMarker && c.unicode() < firstMarker + values;
+}
+
+bool same(qreal a, qreal b)
+{
+    return qAbs(a - b) < 0.01;
+}
+
+// Takes down the rectangles a document fills when it is painted: the borders and backgrounds
+// of a table. Anything else it would draw apart from text (lines drawn with a pen, pictures,
+// clipping, other shapes) makes the drawing not plain.
+class FillRecorder : public QPaintEngine
+{
+public:
+    struct Fill
+    {
+        QRectF rect;
+        QBrush brush;
+    };
+
+    FillRecorder()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {
+    }
+
+    QList<Fill> fills;
+    bool plain = true;
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState &state) override
+    {
+        const DirtyFlags flags = state.state();
+        if (flags & DirtyTransform)
+            m_transform = state.transform();
+        if (flags & DirtyBrush)
+            m_brush = state.brush();
+        if (flags & DirtyPen)
+            m_pen = state.pen();
+        if ((flags & DirtyClipEnabled) && state.isClipEnabled())
+            plain = false;
+        if ((flags & (DirtyClipPath | DirtyClipRegion)) && state.clipOperation() != Qt::NoClip)
+            plain = false;
+        if ((flags & DirtyOpacity) && state.opacity() < 1)
+            plain = false;
+        if ((flags & DirtyCompositionMode)
+            && state.compositionMode() != QPainter::CompositionMode_SourceOver)
+            plain = false;
+    }
+
+    void drawRects(const QRectF *rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            addRect(rects[i]);
+    }
+    void drawRects(const QRect *rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            addRect(QRectF(rects[i]));
+    }
+    void drawPath(const QPainterPath &path) override
+    {
+        addPolygon(path.toFillPolygon());
+    }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+    {
+        if (mode == PolylineMode)
+            plain = false;
+        else
+            addPolygon(QPolygonF(QList<QPointF>(points, points + count)));
+    }
+    void drawPolygon(const QPoint *points, int count, PolygonDrawMode mode) override
+    {
+        QPolygonF polygon;
+        for (int i = 0; i < count; ++i)
+            polygon.append(QPointF(points[i]));
+        drawPolygon(polygon.constData(), int(polygon.size()), mode);
+    }
+    void drawLines(const QLineF *, int) override { plain = false; }
+    void drawLines(const QLine *, int) override { plain = false; }
+    void drawPoints(const QPointF *, int) override { plain = false; }
+    void drawPoints(const QPoint *, int) override { plain = false; }
+    void drawEllipse(const QRectF &) override { plain = false; }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { plain = false; }
+    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override
+    {
+        plain = false;
+    }
+    void drawImage(const QRectF &, const QImage &, const QRectF &,
+                   Qt::ImageConversionFlags) override
+    {
+        plain = false;
+    }
+    // the cells' text is laid out and painted by the pattern itself
+    void drawTextItem(const QPointF &, const QTextItem &) override {}
+
+private:
+    void addPolygon(const QPolygonF &polygon)
+    {
+        const QRectF bounds = polygon.boundingRect();
+        const bool isRect = std::all_of(polygon.cbegin(), polygon.cend(), [&](QPointF p) {
+            return (same(p.x(), bounds.left()) || same(p.x(), bounds.right()))
+                   && (same(p.y(), bounds.top()) || same(p.y(), bounds.bottom()));
+        });
+        if (isRect)
+            addRect(bounds);
+        else
+            plain = false;
+    }
+
+    void addRect(const QRectF &rect)
+    {
+        if (m_pen.style() != Qt::NoPen || m_transform.isRotating() || !m_transform.isAffine())
+            plain = false;
+        else if (m_brush.style() == Qt::SolidPattern)
+            fills.append({m_transform.mapRect(rect), m_brush});
+        else if (m_brush.style() != Qt::NoBrush)
+            plain = false;
+    }
+
+    QTransform m_transform;
+    QBrush m_brush;
+    QPen m_pen;
+};
+
+class FillDevice : public QPaintDevice
+{
+public:
+    QPaintEngine *paintEngine() const override { return &m_recorder; }
+    FillRecorder &recorder() const { return m_recorder; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        constexpr int dpi = int(PreparedReport::layoutDpi);
+        constexpr int size = 1 << 20;
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return size;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return int(size * 25.4 / dpi);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return dpi;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    mutable FillRecorder m_recorder;
+};
+
+// The rectangles a document fills, or nothing when it draws anything else.
+std::optional<QList<FillRecorder::Fill>> recordFills(QTextDocument &document)
+{
+    FillDevice device;
+    QPainter painter(&device);
+    document.drawContents(&painter);
+    painter.end();
+    if (!device.recorder().plain)
+        return std::nullopt;
+    return device.recorder().fills;
+}
+
+QTextTable *onlyTable(const QTextDocument &document)
+{
+    const QList<QTextFrame *> frames = document.rootFrame()->childFrames();
+    if (frames.size() != 1)
+        return nullptr;
+    auto *table = qobject_cast<QTextTable *>(frames.first());
+    if (!table || table->rows() != 1 || !table->childFrames().isEmpty())
+        return nullptr;
+    return table;
+}
+
+QTextBlock cellBlock(QTextTable &table, int column)
+{
+    return table.cellAt(0, column).firstCursorPosition().block();
+}
+
+// The text of a block outside the table must be empty: only the cells' text is painted.
+bool onlyCellsHoldText(const QTextDocument &document, const QTextTable &table)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!block.text().isEmpty() && document.frameAt(block.position()) != &table)
+            return false;
+    }
+    return true;
+}
+
+// A value as it stands in a document after HTML has been read: text that HTML folds or breaks
+// (spaces other than single blanks, line breaks, control characters) would not.
+bool printsAsItStands(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
+            || c == QChar::ObjectReplacementCharacter || c.unicode() == 0xFDD0
+            || c.unicode() == 0xFDD1)
+            return false;
+        if (c.isSpace() && c != QLatin1Char(' ') && c != QChar::Nbsp)
+            return false;
+        if (c == QLatin1Char(' ')
+            && (i == 0 || i + 1 == text.size() || text.at(i + 1) == QLatin1Char(' ')))
+            return false;
+    }
+    return !text.isRightToLeft();
+}
+
+} // namespace
+
+std::shared_ptr<const RowPattern> RowPattern::create(const QList<BandText::Segment> &segments,
+                                                     const PageSetup &page, qreal width)
+{
+    std::shared_ptr<RowPattern> pattern(new RowPattern);
+    if (!pattern->learn(segments, page, width))
+        return nullptr;
+    return pattern;
+}
+
+namespace {
+
+// The band's HTML with each placeholder given by `value(index)`.
+QString bandHtml(const QList<BandText::Segment> &segments,
+                 const std::function<QString(int)> &value)
+{
+    QString html;
+    int index = 0;
+    for (const BandText::Segment &segment : segments)
+        html += segment.isExpression ? value(index++) : segment.text;
+    return html;
+}
+
+} // namespace
+
+bool RowPattern::learn(const QList<BandText::Segment> &segments, const PageSetup &page,
+                       qreal width)
+{
+    for (const BandText::Segment &segment : segments) {
+        if (segment.isExpression)
+            ++m_values;
+        else if (std::any_of(segment.text.cbegin(), segment.text.cend(),
+                             [](QChar c) { return isMarker(c, mostMarkers); }))
+            return false;
+    }
+    if (m_values > mostMarkers)
+        return false;
+    const auto markers = PreparedReport::createDocument(
+        bandHtml(segments, [](int i) { return QString(QChar(char16_t(firstMarker + i))); }),
+        page, width);
+    if (!learnCells(*markers, m_values))
+        return false;
+
+    // the figures of a row with a line in every cell, and of rows where one cell is taller
+    const auto sample = [&](int tall) {
+        return PreparedReport::createDocument(
+            bandHtml(segments, [tall](int i) { return i == tall ? tallSample : QStringLiteral("0"); }),
+            page, width);
+    };
+    const auto low = sample(-1);
+    QList<qreal> lowHeights;
+    if (!matchesDocument(*low, &lowHeights))
+        return false;
+    m_height = low->size().height();
+    const auto lowFills = recordFills(*low);
+    if (!lowFills)
+        return false;
+    for (const FillRecorder::Fill &fill : *lowFills)
+        m_fills.append({fill.rect, fill.brush, false, false});
+
+    bool learntFollowing = false;
+    qreal varying = 0;
+    for (qsizetype c = 0; c < m_cells.size(); ++c) {
+        Cell &cell = m_cells[c];
+        if (!cell.varies)
+            continue;
+        const int tall = std::find_if(cell.pieces.cbegin(), cell.pieces.cend(),
+                                      [](const Piece &p) { return p.value >= 0; })->value;
+        const auto high = sample(tall);
+        QList<qreal> highHeights;
+        if (!matchesDocument(*high, &highHeights))
+            return false;
+        // the band must grow with the cell: it is then the tallest of the row
+        const qreal rise = high->size().height() - m_height;
+        if (rise < 1)
+            return false;
+        for (qsizetype other = 0; other < m_cells.size(); ++other) {
+            if (other != c && !same(highHeights.at(other), lowHeights.at(other)))
+                return false;
+        }
+        cell.below = high->size().height() - highHeights.at(c);
+        varying = qMax(varying, lowHeights.at(c) + cell.below);
+        // borders and backgrounds either stay or move with the row's bottom
+        const auto highFills = recordFills(*high);
+        if (!highFills || highFills->size() != m_fills.size())
+            return false;
+        for (qsizetype i = 0; i < m_fills.size(); ++i) {
+            Fill &fill = m_fills[i];
+            const QRectF &moved = highFills->at(i).rect;
+            if (highFills->at(i).brush != fill.brush || !same(moved.left(), fill.rect.left())
+                || !same(moved.right(), fill.rect.right()))
+                return false;
+            const auto follows = [&](qreal before, qreal after, bool *flag) {
+                const bool moves = same(after - before, rise);
+                if (!moves && !same(after, before))
+                    return false;
+                if (learntFollowing && moves != *flag)
+                    return false;
+                *flag = moves;
+                return true;
+            };
+            if (!follows(fill.rect.top(), moved.top(), &fill.topFollows)
+                || !follows(fill.rect.bottom(), moved.bottom(), &fill.bottomFollows))
+                return false;
+        }
+        learntFollowing = true;
+    }
+    // the varying cells decide the band's height unless the fixed ones are taller
+    if (varying > m_height + 0.01)
+        return false;
+    m_varies = varying > 0;
+    m_fixedHeight = !m_varies || same(varying, m_height) ? 0 : m_height;
+    return true;
+}
+
+bool RowPattern::learnCells(const QTextDocument &markers, int values)
+{
+    QTextTable *table = onlyTable(markers);
+    if (!table || !onlyCellsHoldText(markers, *table))
+        return false;
+    int found = 0;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell tableCell = table->cellAt(0, column);
+        if (tableCell.column() != column || tableCell.columnSpan() != 1
+            || tableCell.rowSpan() != 1)
+            return false;
+        const QTextBlock block = tableCell.firstCursorPosition().block();
+        if (block != tableCell.lastCursorPosition().block() || block.textList())
+            return false;
+        const QTextCharFormat::VerticalAlignment vertical = tableCell.format().toTableCellFormat().verticalAlignment();
+        if (vertical != QTextCharFormat::AlignNormal && vertical != QTextCharFormat::AlignTop)
+            return false;
+        const QTextBlockFormat blockFormat = block.blockFormat();
+        if (blockFormat.lineHeightType() != QTextBlockFormat::SingleHeight
+            || blockFormat.indent() != 0 || blockFormat.textIndent() != 0
+            || block.textDirection() != Qt::LeftToRight)
+            return false;
+        Qt::Alignment alignment = blockFormat.hasProperty(QTextFormat::BlockAlignment)
+                                      ? blockFormat.alignment()
+                                      : markers.defaultTextOption().alignment();
+        alignment &= Qt::AlignHorizontal_Mask;
+        alignment &= ~Qt::AlignAbsolute;
+        if (alignment == 0)
+            alignment = Qt::AlignLeft;
+        if (alignment != Qt::AlignLeft && alignment != Qt::AlignRight
+            && alignment != Qt::AlignHCenter)
+            return false;
+
+        Cell cell;
+        cell.option = markers.defaultTextOption();
+        cell.option.setTextDirection(Qt::LeftToRight);
+        cell.option.setAlignment(alignment);
+        cell.option.setTabs(blockFormat.tabPositions());
+        if (blockFormat.nonBreakableLines())
+            cell.option.setWrapMode(QTextOption::ManualWrap);
+        cell.format = block.charFormat();
+        bool first = true;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!first && format != cell.format)
+                return false;
+            cell.format = format;
+            first = false;
+        }
+        cell.font = cell.format.font().resolve(markers.defaultFont());
+        for (const QChar c : block.text()) {
+            if (c == QChar::ObjectReplacementCharacter || c == QChar::LineSeparator)
+                return false;
+            if (isMarker(c, values)) {
+                cell.pieces.append({c.unicode() - firstMarker, QString()});
+                cell.varies = true;
+                ++found;
+            } else if (!cell.pieces.isEmpty() && cell.pieces.last().value < 0) {
+                cell.pieces.last().text += c;
+            } else {
+                cell.pieces.append({-1, QString(c)});
+            }
+        }
+        m_cells.append(cell);
+    }
+    return found == values;
+}
+
+// Lays the cells out as the document laid them out, checks every line against it and gives
+// the cells' text heights; also learns where each cell's text sits and how wide its lines are.
+bool RowPattern::matchesDocument(const QTextDocument &document, QList<qreal> *cellHeights)
+{
+    QTextTable *table = onlyTable(document);
+    if (!table || table->columns() != m_cells.size())
+        return false;
+    QAbstractTextDocumentLayout *documentLayout = document.documentLayout();
+    for (int column = 0; column < table->columns(); ++column) {
+        Cell &cell = m_cells[column];
+        const QTextBlock block = cellBlock(*table, column);
+        const QTextLayout *theirs = block.layout();
+        if (!theirs || theirs->lineCount() < 1)
+            return false;
+        const QRectF bounds = documentLayout->blockBoundingRect(block);
+        const QPointF origin = bounds.topLeft() - theirs->boundingRect().topLeft();
+        if (cell.lineWidth == 0) {
+            cell.origin = origin;
+            cell.lineWidth = theirs->lineAt(0).width();
+            cell.lineHeight = theirs->lineAt(0).height();
+        } else if (!same(origin.x(), cell.origin.x()) || !same(origin.y(), cell.origin.y())) {
+            return false; // the text moved: the cell is not aligned at its top
+        }
+        QTextLayout mine;
+        layOut(mine, cell, block.text());
+        if (mine.lineCount() != theirs->lineCount())
+            return false;
+        qreal height = 0;
+        for (int i = 0; i < mine.lineCount(); ++i) {
+            const QTextLine a = mine.lineAt(i);
+            const QTextLine b = theirs->lineAt(i);
+            if (a.textStart() != b.textStart() || a.textLength() != b.textLength()
+                || !same(a.x(), b.x()) || !same(a.y(), b.y()) || !same(a.height(), b.height())
+                || !same(a.naturalTextWidth(), b.naturalTextWidth())
+                || !same(a.cursorToX(a.textStart()), b.cursorToX(b.textStart())))
+                return false;
+            height += a.height();
+        }
+        if (!same(height, bounds.height()))
+            return false;
+        cellHeights->append(height);
+    }
+    return true;
+}
+
+QString RowPattern::cellText(const Cell &cell, const QStringList &values) const
+{
+    QString text;
+    for (const Piece &piece : cell.pieces)
+        text += piece.value < 0 ? piece.text : values.at(piece.value);
+    return text;
+}
+
+void RowPattern::layOut(QTextLayout &layout, const Cell &cell, const QString &text)
+{
+    layout.setText(text);
+    layout.setFont(cell.font);
+    layout.setTextOption(cell.option);
+    layout.setFormats({QTextLayout::FormatRange{0, int(text.size()), cell.format}});
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(cell.lineWidth);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
+qreal RowPattern::textHeight(const Cell &cell, const QString &text, bool *regular) const
+{
+    QTextLayout layout(QString(), cell.font, PreparedReport::layoutDevice());
+    layOut(layout, cell, text);
+    qreal height = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const qreal line = layout.lineAt(i).height();
+        if (regular && cell.lineHeight > 0 && !same(line, cell.lineHeight))
+            *regular = false;
+        height += line;
+    }
+    return height;
+}
+
+std::optional<QStringList> RowPattern::cellTexts(const QStringList &values) const
+{
+    if (values.size() != m_values)
+        return std::nullopt;
+    QStringList texts;
+    texts.reserve(m_cells.size());
+    for (const Cell &cell : m_cells) {
+        QString text = cellText(cell, values);
+        if (cell.varies && !text.isEmpty() && !printsAsItStands(text))
+            return std::nullopt;
+        texts.append(std::move(text));
+    }
+    return texts;
+}
+
+std::optional<qreal> RowPattern::height(const QStringList &cells) const
+{
+    qreal varying = 0;
+    for (qsizetype c = 0; c < m_cells.size(); ++c) {
+        const Cell &cell = m_cells.at(c);
+        if (!cell.varies)
+            continue;
+        bool regular = true;
+        const qreal text = textHeight(cell, cells.at(c), &regular);
+        if (!regular)
+            return std::nullopt;
+        varying = qMax(varying, text + cell.below);
+    }
+    if (!m_varies)
+        return m_height;
+    // a row lower than the sample's would need the fixed cells' own height, not learnt
+    if (varying < m_height - 0.01 && m_fixedHeight == 0)
+        return std::nullopt;
+    return qMax(varying, m_fixedHeight);
+}
+
+void RowPattern::paint(QPainter &painter, const QStringList &cells, qreal height) const
+{
+    const qreal rise = height - m_height;
+    for (const Fill &fill : m_fills) {
+        QRectF rect = fill.rect;
+        if (fill.topFollows)
+            rect.setTop(rect.top() + rise);
+        if (fill.bottomFollows)
+            rect.setBottom(rect.bottom() + rise);
+        painter.fillRect(rect, fill.brush);
+    }
+    painter.setPen(QPalette().color(QPalette::Text));
+    for (qsizetype c = 0; c < m_cells.size(); ++c) {
+        const QString &text = cells.at(c);
+        if (text.isEmpty())
+            continue;
+        const Cell &cell = m_cells.at(c);
+        QTextLayout layout(QString(), cell.font, PreparedReport::layoutDevice());
+        layOut(layout, cell, text);
+        layout.draw(&painter, cell.origin);
+    }
+}
+
+} // namespace Rpt
