@@ -2,7 +2,7 @@
 
 #include "ReportError.h"
 #include "ReportTexts.h"
-#include "RowPattern.h"
+#include "BandPattern.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -18,8 +18,8 @@ void paintPage(QPainter &painter, const PreparedReport &report, int page, qreal 
         painter.save();
         painter.scale(scale, scale);
         painter.translate(0, band.top - band.offset);
-        if (band.row) {
-            band.row->paint(painter, band.cells, band.height);
+        if (band.pattern) {
+            band.pattern->paint(painter, band.cells, band.height);
             painter.restore();
             continue;
         }

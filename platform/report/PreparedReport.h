@@ -14,7 +14,7 @@ class QTextDocument;
 
 namespace Rpt {
 
-class RowPattern;
+class BandPattern;
 
 // One band as printed: its HTML with the placeholders filled in, laid out to the page width.
 // Positions and sizes are in layout pixels (PreparedReport::layoutDpi) from the top-left
@@ -35,9 +35,9 @@ struct PlacedBand
     // continued; the flowing exports (text, HTML, ODT) write a band once, with its first piece.
     qreal offset = 0;
     bool continued = false;
-    // A band printed from its row pattern (see RowPattern) has its cells' texts here and is
+    // A band printed from its pattern (see BandPattern) has its cells' texts here and is
     // painted from them; it gets a document only where one is read (text, search, ODT).
-    std::shared_ptr<const RowPattern> row = nullptr;
+    std::shared_ptr<const BandPattern> pattern = nullptr;
     QStringList cells = {};
 };
 
@@ -77,7 +77,7 @@ struct PreparedReport
     static QPaintDevice *layoutDevice();
 
     // What a laid-out page is for: painting needs no document for bands printed from their
-    // row pattern; reading the text does.
+    // pattern; reading the text does.
     enum class Use { Reading, Painting };
     // The page with every band laid out on this thread: as the preparation left it while the
     // page is being made, else laid out again (a band printed in pieces once for its pieces

@@ -6,7 +6,7 @@
 #include "PageComposer.h"
 #include "ReportError.h"
 #include "ReportTexts.h"
-#include "RowPattern.h"
+#include "BandPattern.h"
 #include "ScriptEngine.h"
 #include "ValueText.h"
 
@@ -336,9 +336,9 @@ void ReportRenderer::printBand(const Band &band, const Totals &totals)
 // A band taller than the room left goes on in pieces over the following pages.
 void ReportRenderer::placeInPieces(PlacedBand placed)
 {
-    if (placed.row && placed.height > m_pages->room() && m_pages->room() >= 1) {
+    if (placed.pattern && placed.height > m_pages->room() && m_pages->room() >= 1) {
         // pieces are cut from the band's document
-        placed.row.reset();
+        placed.pattern.reset();
         placed.cells.clear();
         placed.document = PreparedReport::createDocument(placed.html, m_result.page, m_width);
         placed.height = placed.document->size().height();
@@ -369,11 +369,11 @@ PlacedBand ReportRenderer::makeBand(const Band &band, const Totals &totals)
     placed.type = band.type;
     const Parsed &parsed = parsedBand(band);
     QStringList values;
-    placed.html = fillIn(band, parsed.segments, parsed.row ? &values : nullptr);
-    if (parsed.row) {
-        if (std::optional<QStringList> cells = parsed.row->cellTexts(values)) {
-            if (const std::optional<qreal> height = parsed.row->height(*cells)) {
-                placed.row = parsed.row;
+    placed.html = fillIn(band, parsed.segments, parsed.pattern ? &values : nullptr);
+    if (parsed.pattern) {
+        if (std::optional<QStringList> cells = parsed.pattern->cellTexts(values)) {
+            if (const std::optional<qreal> height = parsed.pattern->height(*cells)) {
+                placed.pattern = parsed.pattern;
                 placed.cells = std::move(*cells);
                 placed.height = *height;
                 return placed;
@@ -385,7 +385,7 @@ PlacedBand ReportRenderer::makeBand(const Band &band, const Totals &totals)
     return placed;
 }
 
-// A band's text split into placeholders once, and the row pattern of a band that prints
+// A band's text split into placeholders once, and the pattern of a band that prints
 // many times (a report's title and summary print once: learning them would cost more).
 const ReportRenderer::Parsed &ReportRenderer::parsedBand(const Band &band)
 {
@@ -394,7 +394,7 @@ const ReportRenderer::Parsed &ReportRenderer::parsedBand(const Band &band)
         Parsed parsed;
         parsed.segments = BandText::parse(band.text, displayName(band), band.line);
         if (band.type != BandType::ReportTitle && band.type != BandType::Summary)
-            parsed.row = RowPattern::create(parsed.segments, m_result.page, m_width);
+            parsed.pattern = BandPattern::create(parsed.segments, m_result.page, m_width);
         it = m_parsed.insert(&band, std::move(parsed));
     }
     return *it;

@@ -21,7 +21,7 @@ namespace Rpt {
 class DataSource;
 class FunctionRegistry;
 class PageComposer;
-class RowPattern;
+class BandPattern;
 class ScriptEngine;
 
 // Turns a template and the database's rows into laid-out pages: runs the script and the
@@ -45,7 +45,7 @@ private:
     struct Parsed
     {
         QList<BandText::Segment> segments;
-        std::shared_ptr<const RowPattern> row; // null for a band laid out as a document
+        std::shared_ptr<const BandPattern> pattern; // null for a band laid out as a document
     };
     struct GroupLevel
     {

@@ -1,7 +1,7 @@
 #include "platform/report/BandText.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportTemplate.h"
-#include "platform/report/RowPattern.h"
+#include "platform/report/BandPattern.h"
 
 #include <QImage>
 #include <QPainter>
@@ -10,10 +10,10 @@
 
 using namespace Rpt;
 
-// A register's row printed from its pattern must look and measure exactly as the same row
-// laid out as a document: same height, same pixels. Bands that are not such a row, and
-// values that HTML would print otherwise, go the document's way.
-class tst_RowPattern : public QObject
+// A register's row or a page's footer printed from its pattern must look and measure exactly
+// as the same band laid out as a document: same height, same pixels. Bands of other shapes,
+// and values that HTML would print otherwise, go the document's way.
+class tst_BandPattern : public QObject
 {
     Q_OBJECT
 
@@ -47,6 +47,21 @@ const QString mixedRow = QStringLiteral(
     "<td width=\"20%\" style=\"background-color: #e8e8e8\">постоянный текст</td>"
     "<td width=\"50%\" style=\"font-family: 'Times New Roman'; font-size: 12pt\">[b]</td></tr>"
     "</table>");
+
+// Shaded, bold, aligned to the middle, nothing that varies: the register's column titles.
+const QString columnTitles = QStringLiteral(
+    "<style>td { border: 1px solid black; background-color: #e8e8e8; font-weight: bold }</style>\n"
+    "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\" style=\"border-collapse: collapse\">\n"
+    "<tr>\n"
+    "<td width=\"7%\" align=\"center\" valign=\"middle\">№ п/п</td>\n"
+    "<td width=\"11%\" align=\"center\" valign=\"middle\">Рег. №</td>\n"
+    "<td width=\"46%\" align=\"center\" valign=\"middle\">Наименование организации</td>\n"
+    "<td width=\"16%\" align=\"center\" valign=\"middle\">ИНН</td>\n"
+    "<td width=\"20%\" align=\"center\" valign=\"middle\">Сальдо по членским взносам, руб.</td>\n"
+    "</tr></table>");
+
+const QString pageFooter =
+    QStringLiteral("<p align=\"center\" style=\"font-size: 8pt\">Страница [Page] из [TotalPages]</p>");
 
 PageSetup a4()
 {
@@ -91,7 +106,7 @@ QImage blankImage(qreal width, qreal height)
 
 } // namespace
 
-void tst_RowPattern::qualifies_data()
+void tst_BandPattern::qualifies_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("qualifies");
@@ -101,7 +116,16 @@ void tst_RowPattern::qualifies_data()
     QTest::newRow("header without placeholders")
         << QStringLiteral("<table border=\"1\"><tr><td>№</td><td>Наименование</td></tr></table>")
         << true;
-    QTest::newRow("paragraph") << QStringLiteral("<p>Страница [Page]</p>") << false;
+    QTest::newRow("header aligned in the middle")
+        << QStringLiteral("<table border=\"1\"><tr><td valign=\"middle\">№</td>"
+                          "<td valign=\"middle\">Наименование организации</td></tr></table>")
+        << true;
+    QTest::newRow("page footer") << pageFooter << true;
+    QTest::newRow("paragraphs, the last one varies")
+        << QStringLiteral("<p>Итого</p><p>[a]</p>") << true;
+    QTest::newRow("paragraphs, one that moves below one that varies")
+        << QStringLiteral("<p>[a]</p><p>Итого</p>") << false;
+    QTest::newRow("list") << QStringLiteral("<ul><li>[a]</li></ul>") << false;
     QTest::newRow("two rows")
         << QStringLiteral("<table><tr><td>[a]</td></tr><tr><td>[b]</td></tr></table>") << false;
     QTest::newRow("placeholder in an attribute")
@@ -126,14 +150,14 @@ void tst_RowPattern::qualifies_data()
         << false;
 }
 
-void tst_RowPattern::qualifies()
+void tst_BandPattern::qualifies()
 {
     QFETCH(QString, text);
     QFETCH(bool, qualifies);
-    QCOMPARE(bool(RowPattern::create(segmentsOf(text), a4(), bandWidth())), qualifies);
+    QCOMPARE(bool(BandPattern::create(segmentsOf(text), a4(), bandWidth())), qualifies);
 }
 
-void tst_RowPattern::sameAsDocument_data()
+void tst_BandPattern::sameAsDocument_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("values");
@@ -156,6 +180,11 @@ void tst_RowPattern::sameAsDocument_data()
         << QStringList{"123456789012345", "1", "ООО", "7701234567890123456789", "0,00"};
     QTest::newRow("quotes and signs")
         << memberRow << QStringList{"1", "2", "ЗАО \"Рога & копыта\" <северо-запад>", "3", "4"};
+    QTest::newRow("column titles") << columnTitles << QStringList();
+    QTest::newRow("page footer") << pageFooter << QStringList{"12", "360"};
+    QTest::newRow("paragraph over lines")
+        << QStringLiteral("<p>Итого</p><p style=\"margin-top: 6px\">[a]</p>")
+        << QStringList{QString("длинная строка текста ").repeated(20).trimmed()};
     QTest::newRow("mixed, short") << mixedRow << QStringList{"100", "Примечание"};
     QTest::newRow("mixed, tall second cell")
         << mixedRow << QStringList{"100", QString("слово ").repeated(40).trimmed()};
@@ -163,11 +192,11 @@ void tst_RowPattern::sameAsDocument_data()
         << mixedRow << QStringList{QString("1 234 567 ").repeated(6).trimmed(), "коротко"};
 }
 
-void tst_RowPattern::sameAsDocument()
+void tst_BandPattern::sameAsDocument()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, values);
-    const auto pattern = RowPattern::create(segmentsOf(text), a4(), bandWidth());
+    const auto pattern = BandPattern::create(segmentsOf(text), a4(), bandWidth());
     QVERIFY(pattern);
     const std::optional<QStringList> cells = pattern->cellTexts(values);
     QVERIFY(cells);
@@ -190,14 +219,14 @@ void tst_RowPattern::sameAsDocument()
         document->drawContents(&painter);
     }
     if (fromPattern != fromDocument) {
-        fromPattern.save(QDir::temp().filePath("rowpattern-pattern.png"));
-        fromDocument.save(QDir::temp().filePath("rowpattern-document.png"));
-        QFAIL("the pattern paints another picture than the document (see rowpattern-*.png in "
+        fromPattern.save(QDir::temp().filePath("bandpattern-pattern.png"));
+        fromDocument.save(QDir::temp().filePath("bandpattern-document.png"));
+        QFAIL("the pattern paints another picture than the document (see bandpattern-*.png in "
               "the temporary folder)");
     }
 }
 
-void tst_RowPattern::valuesThatHtmlChanges_data()
+void tst_BandPattern::valuesThatHtmlChanges_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("refused");
@@ -213,11 +242,11 @@ void tst_RowPattern::valuesThatHtmlChanges_data()
     QTest::newRow("glyph of a fallback font") << QStringLiteral("ООО \U0001F3D7") << false;
 }
 
-void tst_RowPattern::valuesThatHtmlChanges()
+void tst_BandPattern::valuesThatHtmlChanges()
 {
     QFETCH(QString, name);
     QFETCH(bool, refused);
-    const auto pattern = RowPattern::create(segmentsOf(memberRow), a4(), bandWidth());
+    const auto pattern = BandPattern::create(segmentsOf(memberRow), a4(), bandWidth());
     QVERIFY(pattern);
     const QStringList values{"1", "2", name, "3", "4"};
     const std::optional<QStringList> cells = pattern->cellTexts(values);
@@ -232,5 +261,5 @@ void tst_RowPattern::valuesThatHtmlChanges()
     QCOMPARE(*height, document->size().height());
 }
 
-QTEST_MAIN(tst_RowPattern)
-#include "tst_rowpattern.moc"
+QTEST_MAIN(tst_BandPattern)
+#include "tst_bandpattern.moc"

@@ -1,4 +1,4 @@
-#include "RowPattern.h"
+#include "BandPattern.h"
 
 #include "PreparedReport.h"
 
@@ -6,11 +6,13 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVarLengthArray>
 #include <QPalette>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QThread>
 
 #include <algorithm>
 #include <climits>
@@ -206,30 +208,34 @@ std::optional<QList<FillRecorder::Fill>> recordFills(QTextDocument &document)
     return device.recorder().fills;
 }
 
-QTextTable *onlyTable(const QTextDocument &document)
+// The paragraphs that print text: the cells of a one-row table, whose paragraphs around it
+// must be empty, or the paragraphs of a band without tables. Nothing for other shapes.
+std::optional<QList<QTextBlock>> textBlocks(const QTextDocument &document)
 {
     const QList<QTextFrame *> frames = document.rootFrame()->childFrames();
-    if (frames.size() != 1)
-        return nullptr;
-    auto *table = qobject_cast<QTextTable *>(frames.first());
-    if (!table || table->rows() != 1 || !table->childFrames().isEmpty())
-        return nullptr;
-    return table;
-}
-
-QTextBlock cellBlock(QTextTable &table, int column)
-{
-    return table.cellAt(0, column).firstCursorPosition().block();
-}
-
-// The text of a block outside the table must be empty: only the cells' text is painted.
-bool onlyCellsHoldText(const QTextDocument &document, const QTextTable &table)
-{
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (!block.text().isEmpty() && document.frameAt(block.position()) != &table)
-            return false;
+    QList<QTextBlock> blocks;
+    if (frames.isEmpty()) {
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            blocks.append(block);
+        return blocks;
     }
-    return true;
+    auto *table = frames.size() == 1 ? qobject_cast<QTextTable *>(frames.first()) : nullptr;
+    if (!table || table->rows() != 1 || !table->childFrames().isEmpty())
+        return std::nullopt;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(0, column);
+        if (cell.column() != column || cell.columnSpan() != 1 || cell.rowSpan() != 1)
+            return std::nullopt;
+        const QTextBlock block = cell.firstCursorPosition().block();
+        if (block != cell.lastCursorPosition().block())
+            return std::nullopt;
+        blocks.append(block);
+    }
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!block.text().isEmpty() && document.frameAt(block.position()) != table)
+            return std::nullopt;
+    }
+    return blocks;
 }
 
 // A value as it stands in a document after HTML has been read: text that HTML folds or breaks
@@ -253,10 +259,10 @@ bool printsAsItStands(const QString &text)
 
 } // namespace
 
-std::shared_ptr<const RowPattern> RowPattern::create(const QList<BandText::Segment> &segments,
+std::shared_ptr<const BandPattern> BandPattern::create(const QList<BandText::Segment> &segments,
                                                      const PageSetup &page, qreal width)
 {
-    std::shared_ptr<RowPattern> pattern(new RowPattern);
+    std::shared_ptr<BandPattern> pattern(new BandPattern);
     if (!pattern->learn(segments, page, width))
         return nullptr;
     return pattern;
@@ -277,7 +283,7 @@ QString bandHtml(const QList<BandText::Segment> &segments,
 
 } // namespace
 
-bool RowPattern::learn(const QList<BandText::Segment> &segments, const PageSetup &page,
+bool BandPattern::learn(const QList<BandText::Segment> &segments, const PageSetup &page,
                        qreal width)
 {
     for (const BandText::Segment &segment : segments) {
@@ -367,22 +373,14 @@ bool RowPattern::learn(const QList<BandText::Segment> &segments, const PageSetup
     return true;
 }
 
-bool RowPattern::learnCells(const QTextDocument &markers, int values)
+bool BandPattern::learnCells(const QTextDocument &markers, int values)
 {
-    QTextTable *table = onlyTable(markers);
-    if (!table || !onlyCellsHoldText(markers, *table))
+    const std::optional<QList<QTextBlock>> blocks = textBlocks(markers);
+    if (!blocks)
         return false;
     int found = 0;
-    for (int column = 0; column < table->columns(); ++column) {
-        const QTextTableCell tableCell = table->cellAt(0, column);
-        if (tableCell.column() != column || tableCell.columnSpan() != 1
-            || tableCell.rowSpan() != 1)
-            return false;
-        const QTextBlock block = tableCell.firstCursorPosition().block();
-        if (block != tableCell.lastCursorPosition().block() || block.textList())
-            return false;
-        const QTextCharFormat::VerticalAlignment vertical = tableCell.format().toTableCellFormat().verticalAlignment();
-        if (vertical != QTextCharFormat::AlignNormal && vertical != QTextCharFormat::AlignTop)
+    for (const QTextBlock &block : *blocks) {
+        if (block.textList())
             return false;
         const QTextBlockFormat blockFormat = block.blockFormat();
         if (blockFormat.lineHeightType() != QTextBlockFormat::SingleHeight
@@ -437,15 +435,15 @@ bool RowPattern::learnCells(const QTextDocument &markers, int values)
 
 // Lays the cells out as the document laid them out, checks every line against it and gives
 // the cells' text heights; also learns where each cell's text sits and how wide its lines are.
-bool RowPattern::matchesDocument(const QTextDocument &document, QList<qreal> *cellHeights)
+bool BandPattern::matchesDocument(const QTextDocument &document, QList<qreal> *cellHeights)
 {
-    QTextTable *table = onlyTable(document);
-    if (!table || table->columns() != m_cells.size())
+    const std::optional<QList<QTextBlock>> blocks = textBlocks(document);
+    if (!blocks || blocks->size() != m_cells.size())
         return false;
     QAbstractTextDocumentLayout *documentLayout = document.documentLayout();
-    for (int column = 0; column < table->columns(); ++column) {
+    for (qsizetype column = 0; column < blocks->size(); ++column) {
         Cell &cell = m_cells[column];
-        const QTextBlock block = cellBlock(*table, column);
+        const QTextBlock &block = blocks->at(column);
         const QTextLayout *theirs = block.layout();
         if (!theirs || theirs->lineCount() < 1)
             return false;
@@ -458,8 +456,8 @@ bool RowPattern::matchesDocument(const QTextDocument &document, QList<qreal> *ce
         } else if (!same(origin.x(), cell.origin.x()) || !same(origin.y(), cell.origin.y())) {
             return false; // the text moved: the cell is not aligned at its top
         }
-        QTextLayout mine;
-        layOut(mine, cell, block.text());
+        QTextLayout mine(QString(), QFont(), PreparedReport::layoutDevice());
+        layOut(mine, column, block.text());
         if (mine.lineCount() != theirs->lineCount())
             return false;
         qreal height = 0;
@@ -480,7 +478,7 @@ bool RowPattern::matchesDocument(const QTextDocument &document, QList<qreal> *ce
     return true;
 }
 
-QString RowPattern::cellText(const Cell &cell, const QStringList &values) const
+QString BandPattern::cellText(const Cell &cell, const QStringList &values) const
 {
     QString text;
     for (const Piece &piece : cell.pieces)
@@ -488,10 +486,31 @@ QString RowPattern::cellText(const Cell &cell, const QStringList &values) const
     return text;
 }
 
-void RowPattern::layOut(QTextLayout &layout, const Cell &cell, const QString &text)
+// A font keeps the font engine it was last used with, for the thread it was used on; two
+// threads laying text out in one shared font would swap it under each other's hands. Each
+// thread lays the cells out in copies of its own.
+const QList<QFont> &BandPattern::threadFonts() const
 {
+    const std::lock_guard lock(m_fontsMutex);
+    QList<QFont> &fonts = m_threadFonts[QThread::currentThread()];
+    if (fonts.isEmpty()) {
+        for (const Cell &cell : m_cells) {
+            QFont font = cell.font;
+            // a setter that changes something gives the copy data of its own
+            const QFont::StyleStrategy strategy = font.styleStrategy();
+            font.setStyleStrategy(QFont::StyleStrategy(strategy ^ QFont::PreferQuality));
+            font.setStyleStrategy(strategy);
+            fonts.append(font);
+        }
+    }
+    return fonts;
+}
+
+void BandPattern::layOut(QTextLayout &layout, qsizetype column, const QString &text) const
+{
+    const Cell &cell = m_cells.at(column);
     layout.setText(text);
-    layout.setFont(cell.font);
+    layout.setFont(threadFonts().at(column));
     layout.setTextOption(cell.option);
     layout.setFormats({QTextLayout::FormatRange{0, int(text.size()), cell.format}});
     qreal y = 0;
@@ -505,10 +524,11 @@ void RowPattern::layOut(QTextLayout &layout, const Cell &cell, const QString &te
     layout.endLayout();
 }
 
-qreal RowPattern::textHeight(const Cell &cell, const QString &text, bool *regular) const
+qreal BandPattern::textHeight(qsizetype column, const QString &text, bool *regular) const
 {
-    QTextLayout layout(QString(), cell.font, PreparedReport::layoutDevice());
-    layOut(layout, cell, text);
+    const Cell &cell = m_cells.at(column);
+    QTextLayout layout(QString(), QFont(), PreparedReport::layoutDevice());
+    layOut(layout, column, text);
     qreal height = 0;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const qreal line = layout.lineAt(i).height();
@@ -519,7 +539,7 @@ qreal RowPattern::textHeight(const Cell &cell, const QString &text, bool *regula
     return height;
 }
 
-std::optional<QStringList> RowPattern::cellTexts(const QStringList &values) const
+std::optional<QStringList> BandPattern::cellTexts(const QStringList &values) const
 {
     if (values.size() != m_values)
         return std::nullopt;
@@ -534,7 +554,7 @@ std::optional<QStringList> RowPattern::cellTexts(const QStringList &values) cons
     return texts;
 }
 
-std::optional<qreal> RowPattern::height(const QStringList &cells) const
+std::optional<qreal> BandPattern::height(const QStringList &cells) const
 {
     qreal varying = 0;
     for (qsizetype c = 0; c < m_cells.size(); ++c) {
@@ -542,7 +562,7 @@ std::optional<qreal> RowPattern::height(const QStringList &cells) const
         if (!cell.varies)
             continue;
         bool regular = true;
-        const qreal text = textHeight(cell, cells.at(c), &regular);
+        const qreal text = textHeight(c, cells.at(c), &regular);
         if (!regular)
             return std::nullopt;
         varying = qMax(varying, text + cell.below);
@@ -555,16 +575,28 @@ std::optional<qreal> RowPattern::height(const QStringList &cells) const
     return qMax(varying, m_fixedHeight);
 }
 
-void RowPattern::paint(QPainter &painter, const QStringList &cells, qreal height) const
+void BandPattern::paint(QPainter &painter, const QStringList &cells, qreal height) const
 {
+    // neighbouring rectangles of one opaque colour are filled in one go: a PDF page gets one
+    // fill of a row's borders instead of one with its own state for every side
     const qreal rise = height - m_height;
-    for (const Fill &fill : m_fills) {
+    QVarLengthArray<QRectF, 32> run;
+    painter.setPen(Qt::NoPen);
+    for (qsizetype i = 0; i < m_fills.size(); ++i) {
+        const Fill &fill = m_fills.at(i);
         QRectF rect = fill.rect;
         if (fill.topFollows)
             rect.setTop(rect.top() + rise);
         if (fill.bottomFollows)
             rect.setBottom(rect.bottom() + rise);
-        painter.fillRect(rect, fill.brush);
+        run.append(rect);
+        const bool last = i + 1 == m_fills.size() || !fill.brush.isOpaque()
+                          || m_fills.at(i + 1).brush != fill.brush;
+        if (last) {
+            painter.setBrush(fill.brush);
+            painter.drawRects(run.constData(), int(run.size()));
+            run.clear();
+        }
     }
     painter.setPen(QPalette().color(QPalette::Text));
     for (qsizetype c = 0; c < m_cells.size(); ++c) {
@@ -572,8 +604,8 @@ void RowPattern::paint(QPainter &painter, const QStringList &cells, qreal height
         if (text.isEmpty())
             continue;
         const Cell &cell = m_cells.at(c);
-        QTextLayout layout(QString(), cell.font, PreparedReport::layoutDevice());
-        layOut(layout, cell, text);
+        QTextLayout layout(QString(), QFont(), PreparedReport::layoutDevice());
+        layOut(layout, c, text);
         layout.draw(&painter, cell.origin);
     }
 }
