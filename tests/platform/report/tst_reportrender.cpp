@@ -3,6 +3,7 @@
 #include "platform/report/FontFamilies.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportExport.h"
 
 #include "platform/db/Database.h"
 
@@ -10,6 +11,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
 #include <QRawFont>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -35,6 +38,7 @@ private slots:
     void pageNumbers();
     void tallBand_data();
     void tallBand();
+    void registerFromPatterns();
     void dataSetError();
     void exports_data();
     void exports();
@@ -335,6 +339,77 @@ void tst_ReportRender::tallBand()
         QCOMPARE(text.count(QStringLiteral("Строка %1\n").arg(i))
                      + text.count(QStringLiteral("Строка %1\t").arg(i)), 1);
     QVERIFY(text.contains(QStringLiteral("Подвал %1 из %1").arg(report.pageCount())));
+}
+
+namespace {
+
+QImage paintedPage(const PreparedReport &report, int page)
+{
+    const QSizeF size = report.contentSize();
+    QImage image(qCeil(size.width()), qCeil(size.height()), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ReportExport::paintPage(painter, report, page, 1);
+    return image;
+}
+
+} // namespace
+
+// A register's rows, column titles and page footers are printed from their bands' patterns;
+// a row whose value HTML would fold and a row taller than a page are laid out as documents.
+// Every band stands where its document would put it, and every page looks as it does when
+// all its bands are painted from documents.
+void tst_ReportRender::registerFromPatterns()
+{
+    ReportTemplate t;
+    t.page.paper = QPageSize::A6;
+    t.dataSets = {{"firms", {}, "select id, name, inn from firm where id > 100 order by id", 0}};
+    const QString cells = "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" "
+                          "style=\"border-collapse: collapse\"><tr>%1</tr></table>";
+    t.bands = {
+        {BandType::PageHeader, {}, {}, {}, {}, false,
+         "<style>td { border: 1px solid black; background-color: #e8e8e8 }</style>"
+             + cells.arg("<td width=\"60%\" valign=\"middle\">Наименование</td>"
+                         "<td width=\"40%\" valign=\"middle\">ИНН</td>"), 0},
+        {BandType::MasterData, "Firm", "firms", {}, {}, false,
+         "<style>td { border: 1px solid black; border-top-style: none }</style>"
+             + cells.arg("<td width=\"60%\">[firms.ID == 150 ? 'Фирма  с пробелами' : "
+                         "firms.ID == 160 ? 'слово '.repeat(600) + 'конец' : firms.NAME]</td>"
+                         "<td width=\"40%\" align=\"right\">[firms.INN]</td>"), 0},
+        {BandType::PageFooter, {}, {}, {}, {}, false,
+         "<p align=\"center\">Страница [Page] из [TotalPages]</p>", 0},
+    };
+    Report report;
+    report.setDatabase(m_database.get());
+    report.setReportTemplate(t);
+    report.prepare();
+    const PreparedReport &prepared = report.preparedReport();
+
+    PreparedReport documentsOnly = prepared;
+    int fromPatterns = 0;
+    QStringList byDocument;
+    for (int page = 0; page < prepared.pages.size(); ++page) {
+        const PreparedPage laidOut = prepared.laidOutPage(page);
+        for (const PlacedBand &band : laidOut.bands) {
+            if (band.pattern) {
+                ++fromPatterns;
+                QCOMPARE(band.height, band.document->size().height());
+            } else if (band.type == BandType::MasterData && !band.continued) {
+                byDocument.append(band.document->toPlainText().simplified().left(11));
+            }
+        }
+        for (PlacedBand &band : documentsOnly.pages[page].bands)
+            band.pattern.reset();
+    }
+    // 100 rows, a header and a footer on every page, two rows and their pieces aside
+    QVERIFY2(fromPatterns >= 98 + 2 * prepared.pages.size(),
+             qPrintable(QString::number(fromPatterns)));
+    QCOMPARE(byDocument, (QStringList{"Фирма с про", "слово слово"}));
+    QVERIFY(report.toPlainText().contains("Страница 3 из " + QString::number(prepared.pages.size())));
+
+    for (int page = 0; page < prepared.pages.size(); ++page)
+        QVERIFY2(paintedPage(prepared, page) == paintedPage(documentsOnly, page),
+                 qPrintable(QString("page %1").arg(page + 1)));
 }
 
 void tst_ReportRender::dataSetError()
