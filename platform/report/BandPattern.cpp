@@ -6,13 +6,13 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVarLengthArray>
 #include <QPalette>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextTable>
 #include <QThread>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <climits>
@@ -238,8 +238,20 @@ std::optional<QList<QTextBlock>> textBlocks(const QTextDocument &document)
     return blocks;
 }
 
-// A value as it stands in a document after HTML has been read: text that HTML folds or breaks
-// (spaces other than single blanks, line breaks, control characters) would not.
+// The band's HTML with each placeholder given by `value(index)`.
+QString bandHtml(const QList<BandText::Segment> &segments,
+                 const std::function<QString(int)> &value)
+{
+    QString html;
+    int index = 0;
+    for (const BandText::Segment &segment : segments)
+        html += segment.isExpression ? value(index++) : segment.text;
+    return html;
+}
+
+// Whether a paragraph's text prints as it stands once its HTML has been read: HTML folds
+// spaces other than single blanks between words and breaks lines at line breaks; control
+// characters and right-to-left text are left to the document.
 bool printsAsItStands(const QString &text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -260,7 +272,7 @@ bool printsAsItStands(const QString &text)
 } // namespace
 
 std::shared_ptr<const BandPattern> BandPattern::create(const QList<BandText::Segment> &segments,
-                                                     const PageSetup &page, qreal width)
+                                                       const PageSetup &page, qreal width)
 {
     std::shared_ptr<BandPattern> pattern(new BandPattern);
     if (!pattern->learn(segments, page, width))
@@ -268,23 +280,8 @@ std::shared_ptr<const BandPattern> BandPattern::create(const QList<BandText::Seg
     return pattern;
 }
 
-namespace {
-
-// The band's HTML with each placeholder given by `value(index)`.
-QString bandHtml(const QList<BandText::Segment> &segments,
-                 const std::function<QString(int)> &value)
-{
-    QString html;
-    int index = 0;
-    for (const BandText::Segment &segment : segments)
-        html += segment.isExpression ? value(index++) : segment.text;
-    return html;
-}
-
-} // namespace
-
 bool BandPattern::learn(const QList<BandText::Segment> &segments, const PageSetup &page,
-                       qreal width)
+                        qreal width)
 {
     for (const BandText::Segment &segment : segments) {
         if (segment.isExpression)
@@ -304,7 +301,8 @@ bool BandPattern::learn(const QList<BandText::Segment> &segments, const PageSetu
     // the figures of a row with a line in every cell, and of rows where one cell is taller
     const auto sample = [&](int tall) {
         return PreparedReport::createDocument(
-            bandHtml(segments, [tall](int i) { return i == tall ? tallSample : QStringLiteral("0"); }),
+            bandHtml(segments,
+                     [tall](int i) { return i == tall ? tallSample : QStringLiteral("0"); }),
             page, width);
     };
     const auto low = sample(-1);
@@ -312,64 +310,73 @@ bool BandPattern::learn(const QList<BandText::Segment> &segments, const PageSetu
     if (!matchesDocument(*low, &lowHeights))
         return false;
     m_height = low->size().height();
+    if (low->size().width() > width + 0.5)
+        return false; // painted clipped to the page, as a document
     const auto lowFills = recordFills(*low);
     if (!lowFills)
         return false;
     for (const FillRecorder::Fill &fill : *lowFills)
         m_fills.append({fill.rect, fill.brush, false, false});
 
-    bool learntFollowing = false;
     qreal varying = 0;
+    bool first = true;
     for (qsizetype c = 0; c < m_cells.size(); ++c) {
-        Cell &cell = m_cells[c];
+        const Cell &cell = m_cells.at(c);
         if (!cell.varies)
             continue;
         const int tall = std::find_if(cell.pieces.cbegin(), cell.pieces.cend(),
                                       [](const Piece &p) { return p.value >= 0; })->value;
-        const auto high = sample(tall);
-        QList<qreal> highHeights;
-        if (!matchesDocument(*high, &highHeights))
+        if (!learnGrowth(c, *sample(tall), lowHeights, first))
             return false;
-        // the band must grow with the cell: it is then the tallest of the row
-        const qreal rise = high->size().height() - m_height;
-        if (rise < 1)
-            return false;
-        for (qsizetype other = 0; other < m_cells.size(); ++other) {
-            if (other != c && !same(highHeights.at(other), lowHeights.at(other)))
-                return false;
-        }
-        cell.below = high->size().height() - highHeights.at(c);
         varying = qMax(varying, lowHeights.at(c) + cell.below);
-        // borders and backgrounds either stay or move with the row's bottom
-        const auto highFills = recordFills(*high);
-        if (!highFills || highFills->size() != m_fills.size())
-            return false;
-        for (qsizetype i = 0; i < m_fills.size(); ++i) {
-            Fill &fill = m_fills[i];
-            const QRectF &moved = highFills->at(i).rect;
-            if (highFills->at(i).brush != fill.brush || !same(moved.left(), fill.rect.left())
-                || !same(moved.right(), fill.rect.right()))
-                return false;
-            const auto follows = [&](qreal before, qreal after, bool *flag) {
-                const bool moves = same(after - before, rise);
-                if (!moves && !same(after, before))
-                    return false;
-                if (learntFollowing && moves != *flag)
-                    return false;
-                *flag = moves;
-                return true;
-            };
-            if (!follows(fill.rect.top(), moved.top(), &fill.topFollows)
-                || !follows(fill.rect.bottom(), moved.bottom(), &fill.bottomFollows))
-                return false;
-        }
-        learntFollowing = true;
+        first = false;
     }
     // the varying cells decide the band's height unless the fixed ones are taller
     if (varying > m_height + 0.01)
         return false;
     m_varies = varying > 0;
     m_fixedHeight = !m_varies || same(varying, m_height) ? 0 : m_height;
+    return true;
+}
+
+// Learns from a sample whose cell `column` is taller than in the low sample how the band
+// grows with the cell and which of its rectangles move with the row's bottom.
+bool BandPattern::learnGrowth(qsizetype column, QTextDocument &high,
+                              const QList<qreal> &lowHeights, bool first)
+{
+    QList<qreal> highHeights;
+    if (!matchesDocument(high, &highHeights))
+        return false;
+    // the band must grow with the cell: it is then the tallest of the row
+    const qreal rise = high.size().height() - m_height;
+    if (rise < 1)
+        return false;
+    for (qsizetype other = 0; other < m_cells.size(); ++other) {
+        if (other != column && !same(highHeights.at(other), lowHeights.at(other)))
+            return false;
+    }
+    m_cells[column].below = high.size().height() - highHeights.at(column);
+    // borders and backgrounds either stay or move with the row's bottom, the same for
+    // every cell that grows
+    const auto highFills = recordFills(high);
+    if (!highFills || highFills->size() != m_fills.size())
+        return false;
+    const auto follows = [&](qreal before, qreal after, bool *flag) {
+        const bool moves = same(after - before, rise);
+        if ((!moves && !same(after, before)) || (!first && moves != *flag))
+            return false;
+        *flag = moves;
+        return true;
+    };
+    for (qsizetype i = 0; i < m_fills.size(); ++i) {
+        Fill &fill = m_fills[i];
+        const QRectF &moved = highFills->at(i).rect;
+        if (highFills->at(i).brush != fill.brush || !same(moved.left(), fill.rect.left())
+            || !same(moved.right(), fill.rect.right())
+            || !follows(fill.rect.top(), moved.top(), &fill.topFollows)
+            || !follows(fill.rect.bottom(), moved.bottom(), &fill.bottomFollows))
+            return false;
+    }
     return true;
 }
 

@@ -90,6 +90,8 @@ private:
     BandPattern() = default;
     bool learn(const QList<BandText::Segment> &segments, const PageSetup &page, qreal width);
     bool learnCells(const QTextDocument &markers, int values);
+    bool learnGrowth(qsizetype column, QTextDocument &high, const QList<qreal> &lowHeights,
+                     bool first);
     bool matchesDocument(const QTextDocument &document, QList<qreal> *cellHeights);
     const QList<QFont> &threadFonts() const;
     void layOut(QTextLayout &layout, qsizetype column, const QString &text) const;

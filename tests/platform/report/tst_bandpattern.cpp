@@ -125,6 +125,8 @@ void tst_BandPattern::qualifies_data()
         << QStringLiteral("<p>Итого</p><p>[a]</p>") << true;
     QTest::newRow("paragraphs, one that moves below one that varies")
         << QStringLiteral("<p>[a]</p><p>Итого</p>") << false;
+    QTest::newRow("wider than the page")
+        << QStringLiteral("<table width=\"2000\"><tr><td>[a]</td></tr></table>") << false;
     QTest::newRow("list") << QStringLiteral("<ul><li>[a]</li></ul>") << false;
     QTest::newRow("two rows")
         << QStringLiteral("<table><tr><td>[a]</td></tr><tr><td>[b]</td></tr></table>") << false;
