@@ -380,6 +380,49 @@ bool BandPattern::learnGrowth(qsizetype column, QTextDocument &high,
     return true;
 }
 
+// How a paragraph is laid out: its alignment, wrapping and one character format; nothing for
+// a paragraph that does not qualify.
+std::optional<BandPattern::Cell> BandPattern::cellShape(const QTextBlock &block,
+                                                         const QTextDocument &document)
+{
+    const QTextBlockFormat blockFormat = block.blockFormat();
+    if (block.textList() || blockFormat.lineHeightType() != QTextBlockFormat::SingleHeight
+        || blockFormat.indent() != 0 || blockFormat.textIndent() != 0
+        || block.textDirection() != Qt::LeftToRight)
+        return std::nullopt;
+    Qt::Alignment alignment = blockFormat.hasProperty(QTextFormat::BlockAlignment)
+                                  ? blockFormat.alignment()
+                                  : document.defaultTextOption().alignment();
+    alignment &= Qt::AlignHorizontal_Mask;
+    alignment &= ~Qt::AlignAbsolute;
+    if (!alignment)
+        alignment = Qt::AlignLeft;
+    if (alignment != Qt::AlignLeft && alignment != Qt::AlignRight
+        && alignment != Qt::AlignHCenter)
+        return std::nullopt;
+
+    Cell cell;
+    cell.option = document.defaultTextOption();
+    cell.option.setTextDirection(Qt::LeftToRight);
+    cell.option.setAlignment(alignment);
+    cell.option.setTabs(blockFormat.tabPositions());
+    if (blockFormat.nonBreakableLines())
+        cell.option.setWrapMode(QTextOption::ManualWrap);
+    cell.format = block.charFormat();
+    bool first = true;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        if (!first && format != cell.format)
+            return std::nullopt;
+        cell.format = format;
+        first = false;
+    }
+    cell.font = cell.format.font().resolve(document.defaultFont());
+    return cell;
+}
+
+// Learns each paragraph's shape and where its placeholders stand from the band laid out with
+// a marker character for every placeholder.
 bool BandPattern::learnCells(const QTextDocument &markers, int values)
 {
     const std::optional<QList<QTextBlock>> blocks = textBlocks(markers);
@@ -387,55 +430,23 @@ bool BandPattern::learnCells(const QTextDocument &markers, int values)
         return false;
     int found = 0;
     for (const QTextBlock &block : *blocks) {
-        if (block.textList())
+        std::optional<Cell> cell = cellShape(block, markers);
+        if (!cell)
             return false;
-        const QTextBlockFormat blockFormat = block.blockFormat();
-        if (blockFormat.lineHeightType() != QTextBlockFormat::SingleHeight
-            || blockFormat.indent() != 0 || blockFormat.textIndent() != 0
-            || block.textDirection() != Qt::LeftToRight)
-            return false;
-        Qt::Alignment alignment = blockFormat.hasProperty(QTextFormat::BlockAlignment)
-                                      ? blockFormat.alignment()
-                                      : markers.defaultTextOption().alignment();
-        alignment &= Qt::AlignHorizontal_Mask;
-        alignment &= ~Qt::AlignAbsolute;
-        if (alignment == 0)
-            alignment = Qt::AlignLeft;
-        if (alignment != Qt::AlignLeft && alignment != Qt::AlignRight
-            && alignment != Qt::AlignHCenter)
-            return false;
-
-        Cell cell;
-        cell.option = markers.defaultTextOption();
-        cell.option.setTextDirection(Qt::LeftToRight);
-        cell.option.setAlignment(alignment);
-        cell.option.setTabs(blockFormat.tabPositions());
-        if (blockFormat.nonBreakableLines())
-            cell.option.setWrapMode(QTextOption::ManualWrap);
-        cell.format = block.charFormat();
-        bool first = true;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (!first && format != cell.format)
-                return false;
-            cell.format = format;
-            first = false;
-        }
-        cell.font = cell.format.font().resolve(markers.defaultFont());
         for (const QChar c : block.text()) {
             if (c == QChar::ObjectReplacementCharacter || c == QChar::LineSeparator)
                 return false;
             if (isMarker(c, values)) {
-                cell.pieces.append({c.unicode() - firstMarker, QString()});
-                cell.varies = true;
+                cell->pieces.append({c.unicode() - firstMarker, QString()});
+                cell->varies = true;
                 ++found;
-            } else if (!cell.pieces.isEmpty() && cell.pieces.last().value < 0) {
-                cell.pieces.last().text += c;
+            } else if (!cell->pieces.isEmpty() && cell->pieces.last().value < 0) {
+                cell->pieces.last().text += c;
             } else {
-                cell.pieces.append({-1, QString(c)});
+                cell->pieces.append({-1, QString(c)});
             }
         }
-        m_cells.append(cell);
+        m_cells.append(*cell);
     }
     return found == values;
 }

@@ -18,6 +18,7 @@
 #include <optional>
 
 class QPainter;
+class QTextBlock;
 class QTextDocument;
 class QTextLayout;
 class QThread;
@@ -89,6 +90,7 @@ private:
 
     BandPattern() = default;
     bool learn(const QList<BandText::Segment> &segments, const PageSetup &page, qreal width);
+    static std::optional<Cell> cellShape(const QTextBlock &block, const QTextDocument &document);
     bool learnCells(const QTextDocument &markers, int values);
     bool learnGrowth(qsizetype column, QTextDocument &high, const QList<qreal> &lowHeights,
                      bool first);

@@ -1,8 +1,8 @@
 #include "ReportExport.h"
 
+#include "BandPattern.h"
 #include "ReportError.h"
 #include "ReportTexts.h"
-#include "BandPattern.h"
 
 #include <QPainter>
 #include <QPdfWriter>

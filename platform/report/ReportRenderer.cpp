@@ -1,12 +1,12 @@
 #include "ReportRenderer.h"
 
+#include "BandPattern.h"
 #include "DataSource.h"
 #include "FunctionRegistry.h"
 #include "Interruption.h"
 #include "PageComposer.h"
 #include "ReportError.h"
 #include "ReportTexts.h"
-#include "BandPattern.h"
 #include "ScriptEngine.h"
 #include "ValueText.h"
 
