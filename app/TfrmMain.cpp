@@ -48,8 +48,6 @@ TfrmMain::TfrmMain(Tdm &dm, const QStringList &arguments, QWidget *parent)
     createActions();
     createMenus();
     createToolBar();
-    loadPlugins();
-    fillReports();
     handleArguments(arguments);
     connectIdleUpdates();
     connect(m_frame, &QMdiArea::subWindowActivated, this,
@@ -89,9 +87,12 @@ void TfrmMain::paintEvent(QPaintEvent *event)
     if (m_restoreQueued)
         return;
     m_restoreQueued = true;
-    // the windows of the last session open once the frame is on the screen: their data may
-    // take a while, the frame should not wait for it
+    // the plug-ins, the reports menu and the windows of the last session come once the frame
+    // is on the screen: they read the database (the windows their data), and the frame should
+    // not wait for it; the plug-ins and reports are in menus that are not open yet
     QTimer::singleShot(0, this, [this] {
+        loadPlugins();
+        fillReports();
         LoadActionState(m_registerActions, Texts::windowsCategory(), false, programSettings());
         m_windowsRestored = true;
         emit windowsRestored();

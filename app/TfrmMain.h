@@ -42,6 +42,7 @@ public:
     QMdiArea *frame() const { return m_frame; }
     QMenu *reportsMenu() const { return m_reportsMenu; }
     QMenu *serviceMenu() const { return m_serviceMenu; }
+    // Null until the main window has first been painted (see areWindowsRestored).
     TnxPluginManager *pluginManager() const { return m_pluginManager; }
     // The open window of a register (by its action's tag), or null.
     QMdiSubWindow *childWindow(int tag) const;
@@ -55,8 +56,8 @@ public:
     // not ask for (a signal): what cannot be posted is written to the program's error output.
     // False when something stays unposted.
     bool postPendingChanges(bool quietly = false);
-    // The windows open at the end of the last session are open again: done just after the
-    // main window is first painted.
+    // The plug-ins are loaded, the reports menu is filled and the windows open at the end of
+    // the last session are open again: done just after the main window is first painted.
     bool areWindowsRestored() const { return m_windowsRestored; }
 
 signals:

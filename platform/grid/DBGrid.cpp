@@ -44,6 +44,7 @@ DBGrid::DBGrid(QWidget *parent)
     buildWidgets();
     connectWidgets();
     setUpCornerButton();
+    m_totals->setFirstScreen(m_view->viewport());
 }
 
 // The detail widget is deleted where it stands. Moving it out of its panel now would

@@ -59,6 +59,11 @@ FooterTotals::FooterTotals(QObject *parent)
 
 FooterTotals::~FooterTotals() = default;
 
+void FooterTotals::setFirstScreen(QWidget *view)
+{
+    m_fetcher->setFirstScreen(view);
+}
+
 void FooterTotals::setDataSet(Db::DataSet *dataSet)
 {
     for (const QMetaObject::Connection &connection : std::as_const(m_connections))

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class QWidget;
+
 namespace Db {
 class DataSet;
 }
@@ -45,6 +47,9 @@ public:
     ~FooterTotals() override;
 
     void setDataSet(Db::DataSet *dataSet); // not owned
+    // The view of the dataset's first rows (not owned): the rest is fetched after its first
+    // paint.
+    void setFirstScreen(QWidget *view);
     void setRequests(const QList<Request> &requests);
     // Off, nothing is fetched or computed and every total is unknown.
     void setEnabled(bool enabled);

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class QTimer;
+class QWidget;
 
 namespace Db {
 class DataSet;
@@ -21,20 +22,31 @@ class IdleFetcher : public QObject
 public:
     explicit IdleFetcher(QObject *parent = nullptr);
 
+    // The view that shows the dataset's first rows (not owned). Until it has been painted once,
+    // the fetch waits for that paint, or a moment should it not come (a view out of sight):
+    // reading the rest must not hold the first screen back.
+    void setFirstScreen(QWidget *view);
     // Starts fetching `dataSet` (not owned); finished() comes at once when it has every row.
     void start(Db::DataSet *dataSet);
     void stop();
     bool isRunning() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void finished();
     void failed(const QString &message);
 
 private:
+    void begin();
     void fetchSlice();
 
     QTimer *m_timer;
+    QTimer *m_firstScreenWait;
     QPointer<Db::DataSet> m_dataSet;
+    QPointer<QWidget> m_firstScreen;
+    bool m_firstScreenPainted = false;
 };
 
 } // namespace Grid::Internal

@@ -157,6 +157,10 @@ void tst_Plugins::mainWindowListsModules()
 {
     setRows({QStringLiteral("example")});
     TfrmMain main(*m_dm, {QStringLiteral("virda")});
+    // the plug-ins are loaded once the main window is on the screen, not before its first paint
+    QVERIFY(!main.pluginManager());
+    main.show();
+    QVERIFY(QTest::qWaitFor([&main] { return main.areWindowsRestored(); }));
     // the program's folder holds no plug-ins: the test's folder is not bin/
     QMenu *modules = nullptr;
     for (QAction *action : main.serviceMenu()->actions()) {
@@ -193,9 +197,9 @@ void tst_Plugins::unreadableListKeepsTheProgram()
     QStringList errors;
     setErrorPresenter([&errors](QWidget *, const QString &text) { errors.append(text); });
     auto main = std::make_unique<TfrmMain>(dm, QStringList{QStringLiteral("virda")});
-    setErrorPresenter({});
     main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    QVERIFY(QTest::qWaitFor([&main] { return main->areWindowsRestored(); }));
+    setErrorPresenter({});
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().startsWith("Список модулей не прочитан, команды модулей недоступны.\n")
                  && errors.first().contains("INTERFACE", Qt::CaseInsensitive),

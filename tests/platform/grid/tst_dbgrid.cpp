@@ -74,6 +74,32 @@ private:
     std::unique_ptr<DBGrid> m_grid;
 };
 
+namespace {
+
+// Calls back on every paint of a widget, before it paints.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *widget, std::function<void()> painted)
+        : m_painted(std::move(painted))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+
+} // namespace
+
 void tst_DBGrid::init()
 {
     m_test = std::make_unique<TestDatabase>();
@@ -390,14 +416,21 @@ void tst_DBGrid::footerSumsExactly()
     QCOMPARE(m_grid->selectionAggregateText(), QString("Сумма: 1235,06   Количество: 3"));
 }
 
-// The first page is shown at once; the rest is fetched while the event loop is idle and the
-// totals come in one pass when the last row is in. Moving the cursor computes nothing.
+// The first page is painted first; the rest is fetched while the event loop is idle and the
+// totals come in one pass when the last row is in. Moving the cursor computes nothing. A grid
+// that is never painted fetches the rest all the same.
 void tst_DBGrid::footerWaitsForEveryRow()
 {
     m_pays->close();
     m_pays->setPageSize(2);
     m_pays->open();
     m_grid->setFooterVisible(true);
+    m_grid->resize(900, 100);
+    int rowsAtFirstPaint = -1;
+    PaintWatch watch(m_grid->view()->viewport(), [&] {
+        if (rowsAtFirstPaint < 0)
+            rowsAtFirstPaint = m_grid->model()->rowCount();
+    });
     m_grid->show();
     const FooterTotals *totals = m_grid->footerTotals();
     QCOMPARE(m_grid->model()->rowCount(), 2);
@@ -405,6 +438,7 @@ void tst_DBGrid::footerWaitsForEveryRow()
     QVERIFY(m_grid->footerText(col("COST")).isEmpty());
     QVERIFY(m_grid->footerText(col("ID")).isEmpty());
     QTRY_VERIFY(totals->isComplete());
+    QVERIFY2(rowsAtFirstPaint < 5, "the rest was read before the first screen was painted");
     QCOMPARE(m_grid->model()->rowCount(), 5);
     QCOMPARE(m_grid->footerText(col("COST")), QString("1335,32"));
     QCOMPARE(m_grid->footerText(col("ID")), QString("5"));
@@ -419,6 +453,18 @@ void tst_DBGrid::footerWaitsForEveryRow()
     QCOMPARE(m_pays->currentRow(), 2);
     QCOMPARE(totals->fullPasses(), 1);
     QCOMPARE(m_grid->footerText(col("COST")), QString("1335,32"));
+
+    m_grid.reset();
+    m_pays->close();
+    m_pays->open();
+    DBGrid hidden;
+    Column count{"ID", "Номер"};
+    count.footer = FooterKind::Count;
+    hidden.setColumns({count});
+    hidden.setDataSet(m_pays.get());
+    hidden.setFooterVisible(true);
+    QTRY_VERIFY(hidden.footerTotals()->isComplete());
+    QCOMPARE(hidden.footerText(0), QString("5"));
 }
 
 void tst_DBGrid::footerFollowsChanges_data()
