@@ -504,33 +504,36 @@ QString BandPattern::cellText(const Cell &cell, const QStringList &values) const
     return text;
 }
 
-// A font keeps the font engine it was last used with, for the thread it was used on; two
-// threads laying text out in one shared font would swap it under each other's hands. Each
-// thread lays the cells out in copies of its own.
-const QList<QFont> &BandPattern::threadFonts() const
+// A font keeps the font engine it was last used with, for the thread it was used on, and a
+// format keeps the hash it was last compared by: two threads laying text out in one shared
+// font or format would change it under each other's hands. Each thread lays the cells out
+// in copies of its own.
+const QList<BandPattern::ThreadCopy> &BandPattern::threadCopies() const
 {
-    const std::lock_guard lock(m_fontsMutex);
-    QList<QFont> &fonts = m_threadFonts[QThread::currentThread()];
-    if (fonts.isEmpty()) {
+    const std::lock_guard lock(m_copiesMutex);
+    QList<ThreadCopy> &copies = m_threadCopies[QThread::currentThread()];
+    if (copies.isEmpty()) {
         for (const Cell &cell : m_cells) {
-            QFont font = cell.font;
-            // a setter that changes something gives the copy data of its own
-            const QFont::StyleStrategy strategy = font.styleStrategy();
-            font.setStyleStrategy(QFont::StyleStrategy(strategy ^ QFont::PreferQuality));
-            font.setStyleStrategy(strategy);
-            fonts.append(font);
+            ThreadCopy copy{cell.font, QTextCharFormat()};
+            // a setter that changes something gives the font data of its own
+            const QFont::StyleStrategy strategy = copy.font.styleStrategy();
+            copy.font.setStyleStrategy(QFont::StyleStrategy(strategy ^ QFont::PreferQuality));
+            copy.font.setStyleStrategy(strategy);
+            copy.format.merge(cell.format);
+            copies.append(copy);
         }
     }
-    return fonts;
+    return copies;
 }
 
 void BandPattern::layOut(QTextLayout &layout, qsizetype column, const QString &text) const
 {
     const Cell &cell = m_cells.at(column);
+    const ThreadCopy &copy = threadCopies().at(column);
     layout.setText(text);
-    layout.setFont(threadFonts().at(column));
+    layout.setFont(copy.font);
     layout.setTextOption(cell.option);
-    layout.setFormats({QTextLayout::FormatRange{0, int(text.size()), cell.format}});
+    layout.setFormats({QTextLayout::FormatRange{0, int(text.size()), copy.format}});
     qreal y = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {

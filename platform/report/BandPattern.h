@@ -43,7 +43,7 @@ namespace Rpt {
 // right-to-left characters, a line of another height, such as a glyph from a fallback font)
 // is laid out as a document as before.
 //
-// Immutable once made (each thread keeps its own copies of the fonts), so the preview may
+// Immutable once made (each thread lays text out in copies of its own), so the preview may
 // paint from it while the report is still being prepared on another thread.
 class BandPattern
 {
@@ -95,7 +95,12 @@ private:
     bool learnGrowth(qsizetype column, QTextDocument &high, const QList<qreal> &lowHeights,
                      bool first);
     bool matchesDocument(const QTextDocument &document, QList<qreal> *cellHeights);
-    const QList<QFont> &threadFonts() const;
+    struct ThreadCopy
+    {
+        QFont font;
+        QTextCharFormat format;
+    };
+    const QList<ThreadCopy> &threadCopies() const;
     void layOut(QTextLayout &layout, qsizetype column, const QString &text) const;
     QString cellText(const Cell &cell, const QStringList &values) const;
     qreal textHeight(qsizetype column, const QString &text, bool *regular = nullptr) const;
@@ -106,8 +111,8 @@ private:
     qreal m_height = 0;      // the band's height with one line in every varying cell
     qreal m_fixedHeight = 0; // what the cells without placeholders alone need
     bool m_varies = false;   // some cell holds a placeholder
-    mutable std::mutex m_fontsMutex;
-    mutable std::unordered_map<QThread *, QList<QFont>> m_threadFonts; // guarded by the mutex
+    mutable std::mutex m_copiesMutex;
+    mutable std::unordered_map<QThread *, QList<ThreadCopy>> m_threadCopies; // by the mutex
 };
 
 } // namespace Rpt
