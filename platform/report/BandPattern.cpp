@@ -417,6 +417,15 @@ std::optional<BandPattern::Cell> BandPattern::cellShape(const QTextBlock &block,
         cell.format = format;
         first = false;
     }
+    // a highlight behind the text would be taken down with the sample's text as a fill: it
+    // may only be the colour of what lies behind it anyway (a cell's colour passes to its text)
+    if (cell.format.background().style() != Qt::NoBrush) {
+        auto *table = qobject_cast<QTextTable *>(document.frameAt(block.position()));
+        const QBrush behind = table ? table->cellAt(block.position()).format().background()
+                                    : blockFormat.background();
+        if (cell.format.background() != behind)
+            return std::nullopt;
+    }
     cell.font = cell.format.font().resolve(document.defaultFont());
     return cell;
 }

@@ -134,6 +134,10 @@ void tst_BandPattern::qualifies_data()
         << QStringLiteral("<table><tr><td width=\"[w]\">[a]</td></tr></table>") << false;
     QTest::newRow("two formats in a cell")
         << QStringLiteral("<table><tr><td><b>Итого:</b> [a]</td></tr></table>") << false;
+    QTest::newRow("highlighted text")
+        << QStringLiteral("<table><tr><td><span style=\"background-color: yellow\">[a]</span>"
+                          "</td></tr></table>")
+        << false;
     QTest::newRow("two paragraphs in a cell")
         << QStringLiteral("<table><tr><td><p>[a]</p><p>[b]</p></td></tr></table>") << false;
     QTest::newRow("cell aligned in the middle")
