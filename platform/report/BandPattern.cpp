@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 
 namespace Rpt {
 
@@ -238,17 +237,6 @@ std::optional<QList<QTextBlock>> textBlocks(const QTextDocument &document)
     return blocks;
 }
 
-// The band's HTML with each placeholder given by `value(index)`.
-QString bandHtml(const QList<BandText::Segment> &segments,
-                 const std::function<QString(int)> &value)
-{
-    QString html;
-    int index = 0;
-    for (const BandText::Segment &segment : segments)
-        html += segment.isExpression ? value(index++) : segment.text;
-    return html;
-}
-
 // Whether a paragraph's text prints as it stands once its HTML has been read: HTML folds
 // spaces other than single blanks between words and breaks lines at line breaks; control
 // characters and right-to-left text are left to the document.
@@ -292,18 +280,16 @@ bool BandPattern::learn(const QList<BandText::Segment> &segments, const PageSetu
     }
     if (m_values > mostMarkers)
         return false;
-    const auto markers = PreparedReport::createDocument(
-        bandHtml(segments, [](int i) { return QString(QChar(char16_t(firstMarker + i))); }),
-        page, width);
+    const auto marker = [](int i) { return QString(QChar(char16_t(firstMarker + i))); };
+    const auto markers =
+        PreparedReport::createDocument(BandText::joined(segments, marker), page, width);
     if (!learnCells(*markers, m_values))
         return false;
 
     // the figures of a row with a line in every cell, and of rows where one cell is taller
     const auto sample = [&](int tall) {
-        return PreparedReport::createDocument(
-            bandHtml(segments,
-                     [tall](int i) { return i == tall ? tallSample : QStringLiteral("0"); }),
-            page, width);
+        const auto value = [tall](int i) { return i == tall ? tallSample : QStringLiteral("0"); };
+        return PreparedReport::createDocument(BandText::joined(segments, value), page, width);
     };
     const auto low = sample(-1);
     QList<qreal> lowHeights;

@@ -64,6 +64,16 @@ QList<BandText::Segment> BandText::parse(const QString &text, const QString &ban
     return result;
 }
 
+QString BandText::joined(const QList<Segment> &segments,
+                         const std::function<QString(int)> &value)
+{
+    QString text;
+    int index = 0;
+    for (const Segment &segment : segments)
+        text += segment.isExpression ? value(index++) : segment.text;
+    return text;
+}
+
 qsizetype BandText::closingBracket(const QString &text, qsizetype open)
 {
     int depth = 0;

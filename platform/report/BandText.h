@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace Rpt {
 
 // A band's text split into literal HTML and [expression:format] placeholders.
@@ -25,6 +27,9 @@ public:
 
     // Throws ReportError for a placeholder without its closing bracket.
     static QList<Segment> parse(const QString &text, const QString &bandName, int firstLine);
+    // The text again with the n-th placeholder (from 0) given by value(n).
+    static QString joined(const QList<Segment> &segments,
+                          const std::function<QString(int)> &value);
     // "SUM(pays.COST)" -> "SUM('pays','COST')", "COUNT(pays)" -> "COUNT('pays')".
     static QString rewriteAggregates(const QString &expression);
 

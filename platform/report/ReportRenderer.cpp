@@ -463,10 +463,8 @@ qreal ReportRenderer::footerReserve()
     const Band *footer = m_template.findBand(BandType::PageFooter);
     if (!footer)
         return 0;
-    QString html;
-    for (const BandText::Segment &segment :
-         BandText::parse(footer->text, displayName(*footer), footer->line))
-        html += segment.isExpression ? QStringLiteral("00") : segment.text;
+    const QString html = BandText::joined(parsedBand(*footer).segments,
+                                          [](int) { return QStringLiteral("00"); });
     return PreparedReport::createDocument(html, m_result.page, m_width)->size().height();
 }
 
