@@ -1,3 +1,4 @@
+#include "EventWatch.h"
 #include "TestDatabase.h"
 #include "TestWindows.h"
 #include "../framework/TestRegister.h"
@@ -78,34 +79,6 @@ private:
     std::unique_ptr<Tdm> m_dm;
     QList<QUrl> m_opened;
 };
-
-namespace {
-
-// Calls back on every event of one type a widget receives.
-class EventWatch : public QObject
-{
-public:
-    EventWatch(QObject *watched, QEvent::Type type, std::function<void()> seen)
-        : m_type(type)
-        , m_seen(std::move(seen))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == m_type)
-            m_seen();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QEvent::Type m_type;
-    std::function<void()> m_seen;
-};
-
-} // namespace
 
 void tst_MainWindow::initTestCase()
 {

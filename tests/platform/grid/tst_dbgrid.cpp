@@ -1,3 +1,4 @@
+#include "EventWatch.h"
 #include "TestDatabase.h"
 #include "XlsReader.h"
 
@@ -73,32 +74,6 @@ private:
     std::unique_ptr<Db::DataSet> m_pays;
     std::unique_ptr<DBGrid> m_grid;
 };
-
-namespace {
-
-// Calls back on every paint of a widget, before it paints.
-class PaintWatch : public QObject
-{
-public:
-    PaintWatch(QWidget *widget, std::function<void()> painted)
-        : m_painted(std::move(painted))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            m_painted();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_painted;
-};
-
-} // namespace
 
 void tst_DBGrid::init()
 {
@@ -427,7 +402,7 @@ void tst_DBGrid::footerWaitsForEveryRow()
     m_grid->setFooterVisible(true);
     m_grid->resize(900, 100);
     int rowsAtFirstPaint = -1;
-    PaintWatch watch(m_grid->view()->viewport(), [&] {
+    EventWatch watch(m_grid->view()->viewport(), QEvent::Paint, [&] {
         if (rowsAtFirstPaint < 0)
             rowsAtFirstPaint = m_grid->model()->rowCount();
     });
