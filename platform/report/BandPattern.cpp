@@ -540,16 +540,17 @@ void BandPattern::layOut(QTextLayout &layout, qsizetype column, const QString &t
     layout.endLayout();
 }
 
-qreal BandPattern::textHeight(qsizetype column, const QString &text, bool *regular) const
+// The height of a cell's text, or nothing when a line of it is not as high as the sample's
+// (a glyph from a fallback font).
+std::optional<qreal> BandPattern::textHeight(qsizetype column, const QString &text) const
 {
-    const Cell &cell = m_cells.at(column);
     QTextLayout layout(QString(), QFont(), PreparedReport::layoutDevice());
     layOut(layout, column, text);
     qreal height = 0;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const qreal line = layout.lineAt(i).height();
-        if (regular && cell.lineHeight > 0 && !same(line, cell.lineHeight))
-            *regular = false;
+        if (!same(line, m_cells.at(column).lineHeight))
+            return std::nullopt;
         height += line;
     }
     return height;
@@ -572,19 +573,18 @@ std::optional<QStringList> BandPattern::cellTexts(const QStringList &values) con
 
 std::optional<qreal> BandPattern::height(const QStringList &cells) const
 {
+    if (!m_varies)
+        return m_height;
     qreal varying = 0;
     for (qsizetype c = 0; c < m_cells.size(); ++c) {
         const Cell &cell = m_cells.at(c);
         if (!cell.varies)
             continue;
-        bool regular = true;
-        const qreal text = textHeight(c, cells.at(c), &regular);
-        if (!regular)
+        const std::optional<qreal> text = textHeight(c, cells.at(c));
+        if (!text)
             return std::nullopt;
-        varying = qMax(varying, text + cell.below);
+        varying = qMax(varying, *text + cell.below);
     }
-    if (!m_varies)
-        return m_height;
     // a row lower than the sample's would need the fixed cells' own height, not learnt
     if (varying < m_height - 0.01 && m_fixedHeight == 0)
         return std::nullopt;

@@ -103,7 +103,7 @@ private:
     const QList<ThreadCopy> &threadCopies() const;
     void layOut(QTextLayout &layout, qsizetype column, const QString &text) const;
     QString cellText(const Cell &cell, const QStringList &values) const;
-    qreal textHeight(qsizetype column, const QString &text, bool *regular = nullptr) const;
+    std::optional<qreal> textHeight(qsizetype column, const QString &text) const;
 
     QList<Cell> m_cells;
     QList<Fill> m_fills;
