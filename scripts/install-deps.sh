@@ -5,7 +5,8 @@
 # (Arial, Times New Roman, Courier New) in these metric-compatible fonts.
 # libxlsxwriter-dev writes the grids' XLSX exports; python3-openpyxl reads them back in tests.
 # dpkg-dev (dpkg-shlibdeps) and file let CPack declare the package's dependencies; lintian and
-# desktop-file-utils check the package in its test.
+# desktop-file-utils check the package in its test. iproute2 (ss) lets the server scripts check
+# on which addresses the trial server listens.
 set -eu
 
 packages="
@@ -20,6 +21,7 @@ packages="
     firebird3.0-utils
     firebird3.0-server
     python3-xlrd
+    iproute2
     qt6-translations-l10n
     fonts-liberation2
     libssl-dev
