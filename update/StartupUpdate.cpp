@@ -15,6 +15,7 @@ bool runStartupUpdate(const Ui::SettingsStore &settings, const ProgramInfo &prog
         UpdaterNX1.setUi(*ui);
     UpdaterNX1.UpdateMirrorList = updateMirrorList(settings);
     UpdaterNX1.PublicKey = updatePublicKey(settings);
+    UpdaterNX1.MaxReleaseAgeDays = updateMaxReleaseAgeDays(settings);
     UpdaterNX1.Options = {uoUpdateIfPresent, uoShowEqualMessage, uoAntiCash};
     UpdaterNX1.CheckUpdate(quietWhenEqual);
 

@@ -1,17 +1,21 @@
 #include "TUpdaterNX.h"
 
 #include "HttpFetch.h"
-#include "ReleaseManifest.h"
+#include "InstallerFolder.h"
 #include "TdlgUpgrade.h"
 #include "UpdateError.h"
 #include "UpdateTexts.h"
 #include "VersionFile.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QSettings>
+
+#include <limits>
 
 namespace Update {
 
@@ -115,10 +119,20 @@ QString TUpdaterNX::chooseMirror() const
 
 QString TUpdaterNX::downloadFolder() const
 {
-    if (!MirrorDir.isEmpty())
-        return MirrorDir;
-    const QString temp = qEnvironmentVariable("TEMP");
-    return temp.isEmpty() ? QDir::tempPath() : temp;
+    QString folder = MirrorDir;
+    if (folder.isEmpty())
+        folder = qEnvironmentVariable("TEMP");
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    // made absolute once: a later change of the working folder changes nothing
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+int TUpdaterNX::downloadLimitMs() const
+{
+    const qint64 rate = qMax<qint64>(DownloadBytesPerSecond, 1);
+    const qint64 limit = m_target.release.size * 1000 / rate + DownloadGraceMs;
+    return int(qBound(qint64(0), limit, qint64(std::numeric_limits<int>::max())));
 }
 
 QNetworkRequest TUpdaterNX::request(const QUrl &url) const
@@ -126,15 +140,31 @@ QNetworkRequest TUpdaterNX::request(const QUrl &url) const
     return Internal::makeRequest(url, m_program.title, TimeoutMs);
 }
 
-std::optional<QByteArray> TUpdaterNX::fetch(const QUrl &url)
+std::optional<QByteArray> TUpdaterNX::fetch(const QUrl &url, qint64 maxBytes, bool *tooLarge)
 {
-    return Internal::fetch(m_network, request(url));
+    return Internal::fetch(m_network, request(url), maxBytes, tooLarge);
 }
 
-QString TUpdaterNX::GetUrlContent(const QString &Server, const QString &URL)
+QString TUpdaterNX::GetUrlContent(const QString &Server, const QString &URL, bool *tooLarge)
 {
-    const auto body = fetch(QUrl(Server + URL));
+    const auto body = fetch(QUrl(Server + URL), maxVersionFileBytes, tooLarge);
     return body ? QString::fromUtf8(*body) : QString();
+}
+
+QString TUpdaterNX::fetchSignedRelease(const QString &setupName, ReleaseManifest &release)
+{
+    const auto manifest = fetch(m_target.manifestUrl, maxManifestBytes);
+    const auto signature = manifest ? fetch(m_target.signatureUrl, maxSignatureBytes)
+                                    : std::nullopt;
+    if (!manifest || !signature)
+        return Texts::signatureNotConfirmed();
+    ReleaseCheck check;
+    check.publicKey = PublicKey;
+    check.setupName = setupName;
+    check.ownVersion = m_program.version;
+    check.today = QDateTime::currentDateTimeUtc().date();
+    check.maxAgeDays = MaxReleaseAgeDays;
+    return checkSignedRelease(*manifest, *signature, check, release);
 }
 
 void TUpdaterNX::showMalformed(const QUrl &mirror)
@@ -145,6 +175,8 @@ void TUpdaterNX::showMalformed(const QUrl &mirror)
 
 bool TUpdaterNX::CheckUpdate(bool SupressEqualMessage)
 {
+    // the folders of earlier downloads whose installers have ended
+    Internal::removeFinishedDownloads(downloadFolder());
     if (UpdateMirrorList.isEmpty())
         return false;
     fURLUpdateInfo = chooseMirror();
@@ -158,7 +190,13 @@ bool TUpdaterNX::CheckUpdate(bool SupressEqualMessage)
                               ? QStringLiteral("?cashid=%1").arg(
                                   QRandomGenerator::global()->bounded(1000000000))
                               : QString();
-    const QString answer = GetUrlContent(serverOf(mirror), pathOf(mirror) + XMLFileName + query);
+    bool tooLarge = false;
+    const QString answer = GetUrlContent(serverOf(mirror), pathOf(mirror) + XMLFileName + query,
+                                         &tooLarge);
+    if (tooLarge) {
+        showMalformed(mirror);
+        return false;
+    }
     if (answer.isEmpty()) {
         m_ui.warning(Texts::mirrorUnavailable().arg(mirror.host()));
         return false;
@@ -174,15 +212,25 @@ bool TUpdaterNX::CheckUpdate(bool SupressEqualMessage)
     }
     const LongVersion local = StringToLongVersion(m_program.version).value_or(LongVersion());
     const bool newer = *remote > local;
-    if (newer && Options.testFlag(uoUpdateIfPresent)
-        && m_ui.confirm(Texts::newVersionQuestion().arg(fURLUpdateInfo, file->version))) {
-        if (!file->setup.isEmpty())
-            m_target.fileName = file->setup;
-        m_target.url = QUrl(mirror.toString() + m_target.fileName);
+    if (newer && Options.testFlag(uoUpdateIfPresent)) {
+        // the version file is not signed: only a release signed with the release key is
+        // offered, under its signed version
         m_target.manifestUrl = QUrl(mirror.toString() + ManifestFileName + query);
         m_target.signatureUrl = QUrl(mirror.toString() + ManifestFileName
                                      + QLatin1String(Constants::signatureSuffix) + query);
-        Update();
+        ReleaseManifest release;
+        const QString refusal = fetchSignedRelease(file->setup, release);
+        if (!refusal.isEmpty()) {
+            m_ui.error(refusal);
+            return false;
+        }
+        if (m_ui.confirm(Texts::newVersionQuestion().arg(fURLUpdateInfo, release.version))) {
+            if (!file->setup.isEmpty())
+                m_target.fileName = file->setup;
+            m_target.url = QUrl(mirror.toString() + m_target.fileName);
+            m_target.release = release;
+            Update();
+        }
     }
     if (file->version == m_program.version && Options.testFlag(uoShowEqualMessage)
         && !SupressEqualMessage)

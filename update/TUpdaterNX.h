@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReleaseManifest.h"
 #include "UpdateConstants.h"
 
 #include <QFlags>
@@ -61,14 +62,18 @@ struct UpdateTarget
 {
     QUrl url;         // the mirror's address followed by the installer's file name
     QString fileName; // the installer's bare file name
-    QString folder;   // the download folder
+    // the absolute folder under which each download makes a new private folder of its own
+    QString folder;
     QUrl manifestUrl;
     QUrl signatureUrl;
+    ReleaseManifest release; // the signed release the user accepted
 };
 
-// The update check: asks a mirror for the version file, compares its version with the
-// program's and, when it is newer and the user agrees, opens the download dialog. Lives on the
-// user-interface thread; every request ends within TimeoutMs of silence.
+// The update check: asks a mirror for the version file and, when its version is newer than the
+// program's, for the signed release description; a release that is signed with the release key,
+// newer and recent enough is offered under its signed version, and when the user agrees the
+// download dialog opens. Lives on the user-interface thread; every request ends within
+// TimeoutMs of silence, and small answers beyond their size limit are refused unread.
 class TUpdaterNX : public QObject
 {
     Q_OBJECT
@@ -79,7 +84,8 @@ public:
 
     // base addresses of the mirrors, each ending with "/"; one is chosen at random per check
     QStringList UpdateMirrorList;
-    // the download folder; empty: the folder named by TEMP, or the system's temporary folder
+    // the folder under which each download makes a private folder of its own; empty: the folder
+    // named by TEMP, or the system's temporary folder
     QString MirrorDir;
     TUpdateOptions Options = {uoUpdateIfPresent, uoShowEqualMessage, uoUseUninsatllInfo};
     QString XMLFileName = QLatin1String(Constants::versionFileName);
@@ -88,6 +94,11 @@ public:
     // the Ed25519 key that signs release manifests (32 raw bytes)
     QByteArray PublicKey;
     int TimeoutMs = 5000;
+    // a release signed longer ago than this is not offered
+    int MaxReleaseAgeDays = 365;
+    // the download of the installer ends after its signed size at this rate plus the grace
+    qint64 DownloadBytesPerSecond = 50 * 1000;
+    int DownloadGraceMs = 60000;
 
     void setUi(const UpdateUi &ui) { m_ui = ui; }
     const UpdateUi &ui() const { return m_ui; }
@@ -96,8 +107,11 @@ public:
     QNetworkAccessManager &network() { return m_network; }
     // A GET of `url` with the program's title as user agent and this updater's time-out.
     QNetworkRequest request(const QUrl &url) const;
-    // The bytes of a small resource; nothing when it cannot be fetched within the time-out.
-    std::optional<QByteArray> fetch(const QUrl &url);
+    // The bytes of a small resource; nothing when it cannot be fetched within the time-out or
+    // is longer than `maxBytes` (then `tooLarge` is set).
+    std::optional<QByteArray> fetch(const QUrl &url, qint64 maxBytes, bool *tooLarge = nullptr);
+    // How long the download of the accepted installer may take in all.
+    int downloadLimitMs() const;
 
     // True when the mirror offers a newer version than the program's. Throws UpdateError
     // "Не задан адрес обновления" when the chosen mirror address is empty; every other failure
@@ -106,8 +120,8 @@ public:
     // Shows the download dialog and starts the download at once. Answers true.
     bool Update();
     // The body of `URL` (path and query) on `Server` ("scheme://host[:port]"); empty when it
-    // cannot be fetched.
-    QString GetUrlContent(const QString &Server, const QString &URL);
+    // cannot be fetched or is longer than the version file may be (then `tooLarge` is set).
+    QString GetUrlContent(const QString &Server, const QString &URL, bool *tooLarge = nullptr);
     // The four numbers of a version text ("." or "," between them; fewer than four repeat the
     // last; an empty part is 0). Nothing when a part is not a whole number.
     static std::optional<LongVersion> StringToLongVersion(const QString &s);
@@ -125,6 +139,8 @@ private:
     QString chooseMirror() const;
     QString downloadFolder() const;
     void showMalformed(const QUrl &mirror);
+    // the signed release beside the version file, or the message that refuses it
+    QString fetchSignedRelease(const QString &setupName, ReleaseManifest &release);
 
     ProgramInfo m_program;
     UpdateUi m_ui;

@@ -1,5 +1,6 @@
 #include "TdlgUpgrade.h"
 
+#include "InstallerFolder.h"
 #include "ReleaseManifest.h"
 #include "TUpdaterNX.h"
 #include "UpdateTexts.h"
@@ -8,14 +9,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QLabel>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -75,31 +74,28 @@ void TdlgUpgrade::StartDownloading()
 {
     Button1->setEnabled(false);
     m_cancelled = false;
-    const QString path = QDir(m_updater.target().folder).filePath(m_updater.target().fileName);
-    ReleaseManifest release;
-    QString refusal = m_updater.target().fileName.isEmpty() ? Texts::downloadFailed()
-                                                            : checkRelease(release);
+    const UpdateTarget &target = m_updater.target();
+    OnProgress(0, 0, Texts::findingResource(), target.url.toDisplayString());
+    std::unique_ptr<Internal::InstallerFolder> folder;
+    if (!target.fileName.isEmpty() && target.release.size > 0)
+        folder = Internal::InstallerFolder::create(target.folder);
+    if (!folder) {
+        m_updater.ui().error(Texts::downloadFailed());
+        return;
+    }
+    QString refusal = download(target.release, *folder);
     if (refusal.isEmpty() && !m_cancelled)
-        refusal = download(release, path);
+        refusal = startInstaller(*folder);
+    if (m_cancelled || !refusal.isEmpty())
+        folder->remove(); // nothing unchecked or unstarted is left behind
     if (m_cancelled)
         return; // the user closed the dialog: nothing to say, nothing started
     if (!refusal.isEmpty()) {
         m_updater.ui().error(refusal);
         return;
     }
-    startInstaller(path);
-}
-
-QString TdlgUpgrade::checkRelease(ReleaseManifest &release)
-{
-    const UpdateTarget &target = m_updater.target();
-    OnProgress(0, 0, Texts::findingResource(), target.manifestUrl.toDisplayString());
-    const auto manifest = m_updater.fetch(target.manifestUrl);
-    const auto signature = manifest ? m_updater.fetch(target.signatureUrl) : std::nullopt;
-    if (!manifest || !signature)
-        return Texts::signatureNotConfirmed();
-    return checkSignedRelease(*manifest, *signature, m_updater.PublicKey, target.fileName,
-                              m_updater.program().version, release);
+    emit installerStarted();
+    close();
 }
 
 void TdlgUpgrade::watch(QNetworkReply *reply)
@@ -133,55 +129,66 @@ void TdlgUpgrade::watch(QNetworkReply *reply)
             });
 }
 
-QString TdlgUpgrade::download(const ReleaseManifest &release, const QString &path)
+QString TdlgUpgrade::download(const ReleaseManifest &release, Internal::InstallerFolder &folder)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const UpdateTarget &target = m_updater.target();
+    if (!folder.createFile(target.fileName))
         return Texts::downloadFailed();
-    // nothing downloaded is executable before it has been checked
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_installerPath = folder.filePath();
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 written = 0;
+    bool failed = false;
+    bool oversize = false;
 
-    std::unique_ptr<QNetworkReply> reply(
-        m_updater.network().get(m_updater.request(m_updater.target().url)));
+    std::unique_ptr<QNetworkReply> reply(m_updater.network().get(m_updater.request(target.url)));
     m_reply = reply.get();
     m_total = 0;
     watch(m_reply);
+    const auto stop = [&](bool &flag) {
+        flag = true;
+        reply->abort();
+    };
+    // more bytes than were signed, announced or arrived, end the download at once
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > release.size && !oversize)
+            stop(oversize);
+    });
     const auto take = [&] {
-        const QByteArray data = reply->readAll();
+        if (failed || oversize)
+            return;
+        const QByteArray data = reply->read(release.size - written + 1);
+        if (written + data.size() > release.size)
+            return stop(oversize);
         hash.addData(data);
-        if (file.write(data) != data.size())
-            reply->abort();
+        written += data.size();
+        if (!folder.write(data))
+            stop(failed);
     };
     connect(m_reply, &QNetworkReply::readyRead, this, take);
     QEventLoop loop;
     connect(m_reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // a download that trickles is cut when the time for its signed size has run out
+    QTimer::singleShot(m_updater.downloadLimitMs(), m_reply, [&] { stop(failed); });
     if (!reply->isFinished())
         loop.exec();
-    take();
+    while (reply->bytesAvailable() > 0 && !failed && !oversize)
+        take();
     m_reply = nullptr;
-    if (reply->error() != QNetworkReply::NoError) {
-        file.cancelWriting();
-        return Texts::downloadFailed();
-    }
-    OnProgress(file.size(), m_total, Texts::endDownload(), QDir::toNativeSeparators(path));
-    if (hash.result() != release.sha256) {
-        file.cancelWriting();
+    if (oversize)
         return Texts::fileDoesNotMatch();
-    }
-    return file.commit() ? QString() : Texts::downloadFailed();
+    if (failed || reply->error() != QNetworkReply::NoError)
+        return Texts::downloadFailed();
+    OnProgress(written, m_total, Texts::endDownload(), QDir::toNativeSeparators(m_installerPath));
+    if (written != release.size || hash.result() != release.sha256)
+        return Texts::fileDoesNotMatch();
+    return folder.finishFile() ? QString() : Texts::downloadFailed();
 }
 
-void TdlgUpgrade::startInstaller(const QString &path)
+QString TdlgUpgrade::startInstaller(Internal::InstallerFolder &folder)
 {
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                    | QFileDevice::ExeOwner | QFileDevice::ReadUser
-                                    | QFileDevice::WriteUser | QFileDevice::ExeUser);
-    // the installer runs on its own; a failure to start it is not reported
-    QProcess::startDetached(path, {QStringLiteral("/silent"), QStringLiteral("/NOCANCEL")},
-                            QFileInfo(path).absolutePath());
-    emit installerStarted();
-    close();
+    const QString failure = folder.start({QStringLiteral("/silent"), QStringLiteral("/NOCANCEL")});
+    return failure.isEmpty() ? QString() : Texts::installerNotStarted().arg(failure);
 }
 
 void TdlgUpgrade::closeEvent(QCloseEvent *event)

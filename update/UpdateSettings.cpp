@@ -11,6 +11,8 @@ namespace {
 const QString section = QStringLiteral("Обновление");
 const QString mirrorListKey = QStringLiteral("UpdateMirrorList");
 const QString publicKeyKey = QStringLiteral("UpdatePublicKey");
+const QString maxAgeKey = QStringLiteral("UpdateMaxReleaseAgeDays");
+constexpr int defaultMaxAgeDays = 365;
 
 // fixed when the project is configured (VIRDA_UPDATE_MIRROR); empty: no mirror is asked
 const QString defaultMirror = QStringLiteral(VIRDA_UPDATE_MIRROR);
@@ -52,6 +54,13 @@ QStringList updateMirrorList(const Ui::SettingsStore &store)
 QByteArray updatePublicKey(const Ui::SettingsStore &store)
 {
     return decodeKey(store.readString(section, publicKeyKey, builtInPublicKey));
+}
+
+int updateMaxReleaseAgeDays(const Ui::SettingsStore &store)
+{
+    bool ok = false;
+    const int days = store.readString(section, maxAgeKey).trimmed().toInt(&ok);
+    return ok && days > 0 ? days : defaultMaxAgeDays;
 }
 
 } // namespace Update

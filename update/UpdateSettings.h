@@ -20,6 +20,10 @@ QStringList updateMirrorList(const Ui::SettingsStore &store);
 // Default: the key the program was built with. Empty when the value is not such a key.
 QByteArray updatePublicKey(const Ui::SettingsStore &store);
 
+// "UpdateMaxReleaseAgeDays": a release signed longer ago than this many days is not offered.
+// Default 365; a value that is not a positive whole number reads as the default.
+int updateMaxReleaseAgeDays(const Ui::SettingsStore &store);
+
 // The built-in defaults.
 QStringList defaultUpdateMirrorList();
 QByteArray defaultUpdatePublicKey();

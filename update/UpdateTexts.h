@@ -44,5 +44,11 @@ inline QString statusLine() { return tr("%1: \n%2"); }
 inline QString signatureNotConfirmed() { return tr("Подпись файла обновления не подтверждена."); }
 inline QString fileDoesNotMatch() { return tr("Файл обновления не совпадает с подписанным."); }
 inline QString versionNotNewer() { return tr("Предложенная версия не новее установленной."); }
+// the signed version, the day it was signed and the longest age, in days, of a release offered
+inline QString releaseTooOld()
+{
+    return tr("Версия %1 подписана %2, более %3 дн. назад: такое обновление не предлагается.");
+}
+inline QString installerNotStarted() { return tr("Не удалось запустить программу установки: %1"); }
 
 } // namespace Update::Texts

@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QtEndian>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -25,6 +26,34 @@ quint16 freePort()
     const quint16 port = probe.serverPort();
     probe.close();
     return port;
+}
+
+// The local addresses on which something listens on TCP `port`, from the kernel's tables.
+QStringList listeningAddresses(quint16 port)
+{
+    QStringList addresses;
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine(); // the heading
+        while (!file.atEnd()) {
+            const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+            if (fields.size() < 4 || fields.at(3) != "0A") // 0A: listening
+                continue;
+            const QList<QByteArray> local = fields.at(1).split(':');
+            if (local.size() != 2 || local.at(1).toUInt(nullptr, 16) != port)
+                continue;
+            const QByteArray hex = local.at(0);
+            if (hex.size() == 8) { // IPv4: the address bytes read as a number of this machine
+                const quint32 raw = hex.toUInt(nullptr, 16);
+                addresses.append(QHostAddress(qFromBigEndian(raw)).toString());
+            } else {
+                addresses.append(QStringLiteral("[%1]").arg(QString::fromLatin1(hex)));
+            }
+        }
+    }
+    return addresses;
 }
 
 bool writeFile(const QString &path, const QByteArray &text)
@@ -70,7 +99,8 @@ bool TestServer::prepareRoot()
     m_port = freePort();
     m_password = QStringLiteral("T%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     return writeFile(root.filePath(QStringLiteral("firebird.conf")),
-                     QStringLiteral("SecurityDatabase = %1\nRemoteServicePort = %2\n")
+                     QStringLiteral("SecurityDatabase = %1\nRemoteServicePort = %2\n"
+                                    "RemoteBindAddress = 127.0.0.1\n")
                          .arg(security).arg(m_port).toUtf8())
            && writeFile(root.filePath(QStringLiteral("databases.conf")),
                         QStringLiteral("security.db = %1\n{\n RemoteAccess = false\n}\n")
@@ -106,7 +136,8 @@ bool TestServer::start()
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     // a test that crashes takes its server along
     m_server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    m_server.start(QString::fromLatin1(ServerBinary), {QStringLiteral("-p"), QString::number(m_port)});
+    // the port comes from firebird.conf: "-p" would make the server listen on every address
+    m_server.start(QString::fromLatin1(ServerBinary), {});
     if (!m_server.waitForStarted(10000)) {
         m_error = m_server.errorString();
         return false;
@@ -114,8 +145,13 @@ bool TestServer::start()
     for (int attempt = 0; attempt < 100; ++attempt) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_port);
-        if (socket.waitForConnected(100))
-            return true;
+        if (socket.waitForConnected(100)) {
+            const QStringList addresses = listeningAddresses(m_port);
+            if (addresses == QStringList{QStringLiteral("127.0.0.1")})
+                return true;
+            m_error = QStringLiteral("the server listens on ") + addresses.join(QLatin1String(", "));
+            return false;
+        }
         if (m_server.state() != QProcess::Running)
             break;
         QThread::msleep(100);

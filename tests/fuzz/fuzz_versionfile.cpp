@@ -24,10 +24,18 @@ bool run(const QByteArray &input)
     // the signature and the key as a release would bring them, and the fuzzed bytes as both
     const QByteArray key = QByteArray::fromBase64("byHZ4AsYCayP2Cp30dVo/ZwWHpSGH15vMG5Yk5oWSrM=");
     Update::ReleaseManifest release;
-    Update::checkSignedRelease(input, QByteArray(88, 'A'), key, QStringLiteral("virda-setup.run"),
-                               QStringLiteral("2024.1.1.0"), release);
-    Update::checkSignedRelease(input, input, input, QString::fromUtf8(input),
-                               QString::fromUtf8(input), release);
+    Update::ReleaseCheck check;
+    check.publicKey = key;
+    check.setupName = QStringLiteral("virda-setup.run");
+    check.ownVersion = QStringLiteral("2024.1.1.0");
+    check.today = QDate(2025, 3, 14);
+    Update::checkSignedRelease(input, QByteArray(88, 'A'), check, release);
+    Update::ReleaseCheck fuzzed;
+    fuzzed.publicKey = input;
+    fuzzed.setupName = QString::fromUtf8(input);
+    fuzzed.ownVersion = QString::fromUtf8(input);
+    fuzzed.today = QDate(2025, 3, 14);
+    Update::checkSignedRelease(input, input, fuzzed, release);
     return accepted;
 }
 
@@ -41,8 +49,8 @@ int main(int argc, char **argv)
     target.dictionary = {"<?xml version=\"1.0\"?>", "<update>", "</update>", "<version>",
                          "</version>", "<setup>", "</setup>", "<![CDATA[", "]]>", "<!--", "-->",
                          "<!DOCTYPE u [<!ENTITY e \"1.2\">]>", "&e;", "version=", "setup=",
-                         "sha256=", "\n", ".", ",", "..", "/", "\\", ":", "18446744073709551616",
-                         "virda-setup-2025.3.14.2.run"};
+                         "size=", "sha256=", "signed=", "2025-03-14", "\n", ".", ",", "..", "/",
+                         "\\", ":", "18446744073709551616", "virda-setup-2025.3.14.2.run"};
     target.run = run;
     return Fuzz::main(argc, argv, target);
 }

@@ -37,6 +37,7 @@ void LocalMirror::clear()
     m_responses.clear();
     m_requests.clear();
     m_starts.clear();
+    m_sent.clear();
 }
 
 void LocalMirror::accept()
@@ -90,10 +91,11 @@ void LocalMirror::answer(QTcpSocket *socket, const QByteArray &target)
             piece = QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
         pieces.append("0\r\n\r\n");
     }
-    send(socket, head, pieces);
+    send(socket, path, head, pieces);
 }
 
-void LocalMirror::send(QTcpSocket *socket, const QByteArray &head, const QList<QByteArray> &pieces)
+void LocalMirror::send(QTcpSocket *socket, const QString &path, const QByteArray &head,
+                       const QList<QByteArray> &pieces)
 {
     socket->write(head);
     if (pieces.isEmpty()) {
@@ -101,13 +103,17 @@ void LocalMirror::send(QTcpSocket *socket, const QByteArray &head, const QList<Q
         return;
     }
     socket->write(pieces.first());
+    m_sent[path] += pieces.first().size();
     const QList<QByteArray> rest = pieces.mid(1);
     if (rest.isEmpty()) {
         socket->disconnectFromHost();
         return;
     }
     // the client reports progress at most every 100 ms: pause longer, so that each piece shows
-    QTimer::singleShot(150, socket, [this, socket, rest] { send(socket, QByteArray(), rest); });
+    QTimer::singleShot(150, socket, [this, socket, path, rest] {
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            send(socket, path, QByteArray(), rest);
+    });
 }
 
 quint16 closedLoopbackPort()

@@ -43,16 +43,20 @@ public:
     QStringList requests() const { return m_requests; }
     // the first bytes of every connection, whatever they were
     QList<QByteArray> connectionStarts() const { return m_starts; }
+    // how many bytes of the bodies of `path` went out before the client had enough
+    qint64 bodyBytesSent(const QString &path) const { return m_sent.value(path); }
 
 private:
     void accept();
     void answer(class QTcpSocket *socket, const QByteArray &target);
-    void send(QTcpSocket *socket, const QByteArray &head, const QList<QByteArray> &pieces);
+    void send(QTcpSocket *socket, const QString &path, const QByteArray &head,
+              const QList<QByteArray> &pieces);
 
     QTcpServer m_server;
     QHash<QString, Response> m_responses;
     QStringList m_requests;
     QList<QByteArray> m_starts;
+    QHash<QString, qint64> m_sent;
     bool m_silent = false;
 };
 

@@ -11,9 +11,21 @@ void TestRelease::publish(LocalMirror &mirror) const
                  "<update><version>" + xmlVersion.toUtf8() + "</version><setup>" + setup.toUtf8()
                      + "</setup></update>");
     if (!signingKey.isEmpty()) {
-        const QByteArray manifest = Update::formatManifest(
-            {signedVersion, signedSetup,
-             QCryptographicHash::hash(installer, QCryptographicHash::Sha256)});
+        Update::ReleaseManifest release;
+        release.version = signedVersion;
+        release.setup = signedSetup;
+        release.size = installer.size();
+        release.sha256 = QCryptographicHash::hash(installer, QCryptographicHash::Sha256);
+        release.signedOn = signedOn;
+        QByteArray manifest = Update::formatManifest(release);
+        if (withoutSizeAndDate) {
+            const QList<QByteArray> lines = manifest.split('\n');
+            manifest.clear();
+            for (const QByteArray &line : lines) {
+                if (!line.isEmpty() && !line.startsWith("size=") && !line.startsWith("signed="))
+                    manifest += line + '\n';
+            }
+        }
         QByteArray signature = Update::Ed25519::sign(signingKey, manifest);
         if (garbleSignature)
             signature[10] = char(signature[10] ^ 0x40);

@@ -3,6 +3,8 @@
 #include "LocalMirror.h"
 
 #include <QByteArray>
+#include <QDate>
+#include <QDateTime>
 #include <QString>
 
 // A release as the tests publish it on the local mirror: the version file, the signed manifest
@@ -16,6 +18,8 @@ struct TestRelease
     QByteArray installer;       // what the signed hash covers
     QByteArray servedInstaller; // what the mirror serves; empty: `installer`
     QByteArray signingKey;      // PEM private key; empty: no manifest on the mirror
+    QDate signedOn = QDateTime::currentDateTimeUtc().date();
+    bool withoutSizeAndDate = false; // a manifest as written before they were signed
     bool garbleSignature = false;
     bool serveInstaller = true;
     LocalMirror::Response installerResponse; // status and delivery of the installer

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QDateTime>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,9 +37,11 @@ private slots:
     void signedRelease();
     void unreachableMirrorGoesOn();
     void installerEndsTheProgram();
+    void installerThatCannotStartGoesOn();
 
 private:
     void useMirror(const QString &address);
+    // what the installer started from the last download wrote
     QString installerArguments() const;
 
     QTemporaryDir m_home;
@@ -85,7 +88,11 @@ void tst_StartupUpdate::useMirror(const QString &address)
 
 QString tst_StartupUpdate::installerArguments() const
 {
-    QFile record(m_temp->filePath(QStringLiteral("installer-args.txt")));
+    const QStringList folders = QDir(m_temp->path()).entryList({QStringLiteral("virda-update-*")},
+                                                               QDir::Dirs);
+    if (folders.size() != 1)
+        return QString();
+    QFile record(QDir(m_temp->filePath(folders.first())).filePath(QStringLiteral("installer-args.txt")));
     return record.open(QIODevice::ReadOnly) ? QString::fromUtf8(record.readAll()) : QString();
 }
 
@@ -103,6 +110,14 @@ void tst_StartupUpdate::signedRelease_data()
     QTest::newRow("manifest of another installer") << "other name" << noMatch;
     QTest::newRow("old signed installer, higher unsigned version")
         << "replay" << QStringLiteral("Предложенная версия не новее установленной.");
+    QTest::newRow("manifest without size and date") << "old format" << notConfirmed;
+    const QDate longAgo = QDateTime::currentDateTimeUtc().date().addDays(-400);
+    QTest::newRow("signed more than a year ago")
+        << "long ago"
+        << QStringLiteral("Версия 2024.6.1.0 подписана %1, более 365 дн. назад: такое обновление "
+                          "не предлагается.")
+               .arg(longAgo.toString(QStringLiteral("dd.MM.yyyy")));
+    QTest::newRow("signed 400 days ago, 500 allowed") << "allowed" << "";
 }
 
 void tst_StartupUpdate::signedRelease()
@@ -120,6 +135,12 @@ void tst_StartupUpdate::signedRelease()
         release.servedInstaller = fakeInstaller() + "rm -rf \"$HOME/nothing-here\"\n";
     if (kind == QLatin1String("other name"))
         release.signedSetup = QStringLiteral("virda-setup-old.run");
+    release.withoutSizeAndDate = kind == QLatin1String("old format");
+    if (kind == QLatin1String("long ago") || kind == QLatin1String("allowed"))
+        release.signedOn = QDateTime::currentDateTimeUtc().date().addDays(-400);
+    App::programSettings().writeString(m_section, QStringLiteral("UpdateMaxReleaseAgeDays"),
+                                       kind == QLatin1String("allowed") ? QStringLiteral("500")
+                                                                        : QString());
     if (kind == QLatin1String("replay")) {
         // a genuine, older release under a version file that someone raised
         release.signedVersion = QStringLiteral("2024.1.15.3");
@@ -151,17 +172,28 @@ void tst_StartupUpdate::signedRelease()
     const bool ended = runStartupUpdate(App::programSettings(),
                                         {QStringLiteral("2024.5.20.7"), QStringLiteral("Норвела ВИРДА")},
                                         true, &ui);
-    QCOMPARE(questions.size(), 1);
+    // only a release that passes every check of its signed description is offered; the
+    // installer's hash can be checked only once it has been downloaded
+    const bool offered = message.isEmpty() || kind == QLatin1String("tampered");
+    QCOMPARE(questions, offered ? QStringList{QStringLiteral(
+                                      "На сайте %1 доступна новая версия %2.\nЗагрузить и "
+                                      "установить новую версию?")
+                                                  .arg(m_mirror.baseUrl(), release.signedVersion)}
+                                : QStringList());
     QCOMPARE(ended, message.isEmpty());
     QCOMPARE(errors, message.isEmpty() ? QStringList() : QStringList{message});
-    const QString installer = m_temp->filePath(release.setup);
+    const QStringList folders = QDir(m_temp->path()).entryList({QStringLiteral("virda-update-*")},
+                                                               QDir::Dirs);
+    QVERIFY(!QFileInfo::exists(m_temp->filePath(release.setup)));
     if (message.isEmpty()) {
-        QVERIFY(QFileInfo(installer).isExecutable());
+        QCOMPARE(folders.size(), 1);
+        QVERIFY(QFileInfo(m_temp->filePath(folders.first() + QLatin1Char('/') + release.setup))
+                    .isExecutable());
         QTRY_COMPARE(installerArguments(), QStringLiteral("/silent\n/NOCANCEL\n"));
     } else {
-        QVERIFY(!buttonEnabled);
-        QVERIFY(!QFileInfo::exists(installer)); // nothing unchecked is left to run
-        QVERIFY(installerArguments().isEmpty());
+        if (offered)
+            QVERIFY(!buttonEnabled);
+        QCOMPARE(folders, QStringList()); // nothing unchecked is left to run
     }
 }
 
@@ -211,6 +243,44 @@ void tst_StartupUpdate::installerEndsTheProgram()
         QVERIFY(!qobject_cast<App::TfrmMain *>(widget));
         QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName()));
     }
+}
+
+// The verified installer cannot be started (here: it is no program the system knows): the
+// program says so and goes on to log in instead of ending silently.
+void tst_StartupUpdate::installerThatCannotStartGoesOn()
+{
+    TestDatabase database;
+    QVERIFY(database.isValid());
+    TestRelease release;
+    release.installer = "not a program\n";
+    release.signingKey = m_key.privateKeyPem;
+    release.xmlVersion = release.signedVersion = QStringLiteral("9999.1.1.1");
+    release.publish(m_mirror);
+
+    App::installUpdateCheck();
+    QString failure;
+    whenModal<QMessageBox>(this, [this, &failure](QMessageBox *box) {
+        box->button(QMessageBox::Ok)->click(); // the question
+        whenModal<QMessageBox>(this, [&failure](QMessageBox *error) {
+            failure = error->text();
+            error->accept();
+            // the user closes the download dialog after reading the message
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<TdlgUpgrade *>(widget))
+                    QTimer::singleShot(0, dialog, &QWidget::close);
+            }
+        });
+    });
+    App::Tdm dm(database.settings());
+    App::LoginUi login;
+    login.prompt = [](Db::LoginData &) { return false; };
+    login.showFailure = [](const QString &text) { qWarning("box: %s", qPrintable(text)); };
+    // the test database's stored login opens it without a dialog: start-up went on to the end
+    QVERIFY(dm.create(login));
+    QVERIFY(dm.db.isConnected());
+    QVERIFY2(failure.startsWith(QStringLiteral("Не удалось запустить программу установки: ")),
+             qPrintable(failure));
+    QVERIFY(QDir(m_temp->path()).entryList({QStringLiteral("virda-update-*")}, QDir::Dirs).isEmpty());
 }
 
 QTEST_MAIN(tst_StartupUpdate)

@@ -1,6 +1,7 @@
-#include "LocalMirror.h"
+#include "TestRelease.h"
 
 #include "platform/ui/SettingsStore.h"
+#include "update/Ed25519.h"
 #include "update/TUpdaterNX.h"
 #include "update/UpdateError.h"
 #include "update/UpdateSettings.h"
@@ -47,6 +48,8 @@ private slots:
     void versionFile_data();
     void versionFile();
     void antiCacheQuery();
+    void oversizeAnswers_data();
+    void oversizeAnswers();
     void unreachableMirror();
     void silentMirrorTimesOut();
     void httpsMirrorIsHonoured();
@@ -55,8 +58,11 @@ private slots:
 
 private:
     std::unique_ptr<TUpdaterNX> updater(const QString &mirror);
+    // a signed release 2024.6.1.0 of "virda-setup.run" beside whatever version file a case serves
+    void publishSignedRelease();
 
     QTemporaryDir m_home;
+    Ed25519::KeyPair m_key;
     LocalMirror m_mirror;
     QStringList m_warnings;
     QStringList m_questions;
@@ -69,6 +75,8 @@ void tst_TUpdaterNX::initTestCase()
     QVERIFY(m_home.isValid());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
     QVERIFY(m_mirror.isListening());
+    m_key = Ed25519::generateKeyPair();
+    QCOMPARE(m_key.publicKey.size(), 32);
 }
 
 void tst_TUpdaterNX::init()
@@ -85,6 +93,7 @@ std::unique_ptr<TUpdaterNX> tst_TUpdaterNX::updater(const QString &mirror)
     auto result = std::make_unique<TUpdaterNX>(ProgramInfo{ownVersion, QStringLiteral("Норвела ВИРДА")});
     result->UpdateMirrorList = {mirror};
     result->Options = {uoUpdateIfPresent, uoShowEqualMessage, uoAntiCash};
+    result->PublicKey = m_key.publicKey;
     UpdateUi ui;
     ui.warning = [this](const QString &text) { m_warnings.append(text); };
     ui.confirm = [this](const QString &text) {
@@ -95,6 +104,15 @@ std::unique_ptr<TUpdaterNX> tst_TUpdaterNX::updater(const QString &mirror)
     ui.error = [](const QString &text) { qWarning("error box: %s", qPrintable(text)); };
     result->setUi(ui);
     return result;
+}
+
+void tst_TUpdaterNX::publishSignedRelease()
+{
+    TestRelease release;
+    release.installer = fakeInstaller();
+    release.signingKey = m_key.privateKeyPem;
+    release.serveInstaller = false;
+    release.publish(m_mirror);
 }
 
 void tst_TUpdaterNX::stringToLongVersion_data()
@@ -179,8 +197,8 @@ void tst_TUpdaterNX::versionFile_data()
                               << true << true << "" << "";
     QTest::newRow("other root, other elements")
         << 200
-        << QByteArray("<x a='1'><news>later</news><version>2024.6.1.0</version><setup>s.run</setup>"
-                      "<version>1.0</version></x>")
+        << QByteArray("<x a='1'><news>later</news><version>2024.6.1.0</version>"
+                      "<setup>virda-setup.run</setup><version>1.0</version></x>")
         << true << true << "" << "";
     QTest::newRow("no version") << 200 << QByteArray("<update><setup>s.run</setup></update>")
                                 << true << false << "" << "";
@@ -216,6 +234,7 @@ void tst_TUpdaterNX::versionFile()
     response.status = status;
     response.body = body;
     response.contentType = "text/xml";
+    publishSignedRelease();
     m_mirror.serve(QStringLiteral("/upd/version.xml"), response);
     auto checker = updater(m_mirror.baseUrl());
     QCOMPARE(checker->CheckUpdate(quietWhenEqual), newer);
@@ -228,21 +247,20 @@ void tst_TUpdaterNX::versionFile()
                                 .arg(m_mirror.port());
     QCOMPARE(m_warnings, expectedWarnings);
     QCOMPARE(m_informations, information.isEmpty() ? QStringList() : QStringList{information});
-    QCOMPARE(m_questions.size(), newer ? 1 : 0);
-    if (newer) {
-        QVERIFY2(m_questions.first().startsWith(QStringLiteral("На сайте %1 доступна новая версия ")
-                                                    .arg(m_mirror.baseUrl())),
-                 qPrintable(m_questions.first()));
-        QVERIFY(m_questions.first().endsWith(
-            QStringLiteral(".\nЗагрузить и установить новую версию?")));
-    }
+    // the question quotes the signed version, whatever the version file says
+    QCOMPARE(m_questions, newer ? QStringList{QStringLiteral("На сайте %1 доступна новая версия "
+                                                             "2024.6.1.0.\nЗагрузить и установить "
+                                                             "новую версию?")
+                                                  .arg(m_mirror.baseUrl())}
+                                : QStringList());
     QVERIFY(!checker->dialog()); // declined: nothing downloaded
-    QCOMPARE(m_mirror.requests().size(), 1);
+    // the signed description is asked for only when the version file names a newer version
+    QCOMPARE(m_mirror.requests().size(), newer ? 3 : 1);
 }
 
 void tst_TUpdaterNX::antiCacheQuery()
 {
-    m_mirror.serve(QStringLiteral("/upd/version.xml"), xmlFile("2024.6.1.0"));
+    publishSignedRelease();
     auto checker = updater(m_mirror.baseUrl());
     QVERIFY(checker->CheckUpdate(true));
     QCOMPARE(m_questions, QStringList{QStringLiteral("На сайте %1 доступна новая версия 2024.6.1.0.\n"
@@ -251,10 +269,69 @@ void tst_TUpdaterNX::antiCacheQuery()
     checker->Options = {uoUpdateIfPresent};
     QVERIFY(checker->CheckUpdate(true));
     const QStringList requests = m_mirror.requests();
-    QCOMPARE(requests.size(), 2);
-    static const QRegularExpression cacheQuery(QStringLiteral("^/upd/version\\.xml\\?cashid=\\d{1,9}$"));
-    QVERIFY2(cacheQuery.match(requests.at(0)).hasMatch(), qPrintable(requests.at(0)));
-    QCOMPARE(requests.at(1), QStringLiteral("/upd/version.xml"));
+    QCOMPARE(requests.size(), 6);
+    static const QRegularExpression cacheQuery(
+        QStringLiteral("^/upd/(version\\.xml|release\\.manifest|release\\.manifest\\.sig)"
+                       "\\?cashid=\\d{1,9}$"));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(cacheQuery.match(requests.at(i)).hasMatch(), qPrintable(requests.at(i)));
+    QCOMPARE(requests.mid(3), (QStringList{QStringLiteral("/upd/version.xml"),
+                                           QStringLiteral("/upd/release.manifest"),
+                                           QStringLiteral("/upd/release.manifest.sig")}));
+}
+
+// A version file, manifest or signature beyond its size limit is refused without being read
+// whole, whether its length is announced or not.
+void tst_TUpdaterNX::oversizeAnswers_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("error");
+    const QString malformed = QStringLiteral("malformed");
+    const QString notConfirmed = QStringLiteral("Подпись файла обновления не подтверждена.");
+    QTest::newRow("1 MB version file, length announced")
+        << "/upd/version.xml" << (1 << 20) << false << malformed << "";
+    QTest::newRow("1 MB version file, length unknown")
+        << "/upd/version.xml" << (1 << 20) << true << malformed << "";
+    QTest::newRow("1 MB manifest") << "/upd/release.manifest" << (1 << 20) << true << ""
+                                   << notConfirmed;
+    QTest::newRow("2 KiB signature") << "/upd/release.manifest.sig" << 2048 << false << ""
+                                     << notConfirmed;
+}
+
+void tst_TUpdaterNX::oversizeAnswers()
+{
+    QFETCH(QString, path);
+    QFETCH(int, size);
+    QFETCH(bool, chunked);
+    QFETCH(QString, warning);
+    QFETCH(QString, error);
+    publishSignedRelease();
+    LocalMirror::Response response;
+    // a valid start, then more of the same: only its length is wrong
+    response.body = path.endsWith(QLatin1String(".xml"))
+                        ? xmlFile("2024.6.1.0") + "<!--" + QByteArray(size, ' ') + "-->"
+                        : QByteArray(size, 'A');
+    response.chunked = chunked;
+    response.pieceSize = 16 * 1024;
+    m_mirror.serve(path, response);
+    QStringList errors;
+    auto checker = updater(m_mirror.baseUrl());
+    UpdateUi ui = checker->ui();
+    ui.error = [&errors](const QString &text) { errors.append(text); };
+    checker->setUi(ui);
+    QVERIFY(!checker->CheckUpdate(true));
+    QCOMPARE(m_warnings, warning.isEmpty() ? QStringList()
+                                           : QStringList{QStringLiteral(
+                                                 "Неверная структура XML-файла версии "
+                                                 "http://127.0.0.1:%1/upd/version.xml")
+                                                             .arg(m_mirror.port())});
+    QCOMPARE(errors, error.isEmpty() ? QStringList() : QStringList{error});
+    QVERIFY(m_questions.isEmpty());
+    QVERIFY2(m_mirror.bodyBytesSent(path) <= 128 * 1024,
+             qPrintable(QString::number(m_mirror.bodyBytesSent(path))));
 }
 
 void tst_TUpdaterNX::unreachableMirror()
@@ -334,6 +411,14 @@ void tst_TUpdaterNX::settings()
     store.writeString(section, QStringLiteral("UpdateMirrorList"), QString());
     QVERIFY(updatePublicKey(store).isEmpty());   // verifies nothing
     QVERIFY(updateMirrorList(store).isEmpty());  // no check at all
+
+    QCOMPARE(updateMaxReleaseAgeDays(store), 365);
+    store.writeString(section, QStringLiteral("UpdateMaxReleaseAgeDays"), QStringLiteral("30"));
+    QCOMPARE(updateMaxReleaseAgeDays(store), 30);
+    for (const char *bad : {"-5", "0", "a year"}) {
+        store.writeString(section, QStringLiteral("UpdateMaxReleaseAgeDays"), QLatin1String(bad));
+        QCOMPARE(updateMaxReleaseAgeDays(store), 365);
+    }
     store.eraseSection(section);
 }
 

@@ -72,14 +72,32 @@ void tst_VirdaSign::keyPairAndSignedRelease()
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const QByteArray manifest = read("release.manifest");
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    // the installer's size and the signing day are signed with the rest
+    QVERIFY2(manifest.contains("\nsize=26\n"), manifest.constData());
+    QVERIFY2(manifest.contains("\nsigned=" + today.toString(Qt::ISODate).toLatin1() + "\n")
+                 || manifest.contains("\nsigned=" + today.addDays(-1).toString(Qt::ISODate).toLatin1()
+                                      + "\n"),
+             manifest.constData());
+    Update::ReleaseCheck check;
+    check.publicKey = publicKey;
+    check.setupName = QStringLiteral("virda-setup-2025.3.14.2.run");
+    check.ownVersion = QStringLiteral("2025.3.14.1");
+    check.today = QDateTime::currentDateTimeUtc().date();
     Update::ReleaseManifest release;
-    QCOMPARE(Update::checkSignedRelease(manifest, read("release.manifest.sig"), publicKey,
-                                        QStringLiteral("virda-setup-2025.3.14.2.run"),
-                                        QStringLiteral("2025.3.14.1"), release),
+    QCOMPARE(Update::checkSignedRelease(manifest, read("release.manifest.sig"), check, release),
              QString());
     QCOMPARE(release.version, QStringLiteral("2025.3.14.2"));
+    QCOMPARE(release.size, 26);
     QCOMPARE(release.sha256, QCryptographicHash::hash("#!/bin/sh\necho installing\n",
                                                       QCryptographicHash::Sha256));
+    // a year on the same release is still offered, a day more is not
+    check.today = release.signedOn.addDays(365);
+    QCOMPARE(Update::checkSignedRelease(manifest, read("release.manifest.sig"), check, release),
+             QString());
+    check.today = release.signedOn.addDays(366);
+    QVERIFY(Update::checkSignedRelease(manifest, read("release.manifest.sig"), check, release)
+                .contains(QStringLiteral("не предлагается")));
     const QByteArray xml = read("version.xml");
     QVERIFY2(xml.contains("<version>2025.3.14.2</version>"), xml.constData());
     QVERIFY2(xml.contains("<setup>virda-setup-2025.3.14.2.run</setup>"), xml.constData());

@@ -9,6 +9,7 @@
 
 #include <QCommandLineParser>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,8 +112,15 @@ std::optional<Failure> signRelease(const QString &keyPath, const QString &versio
     if (!content)
         return Failure{FileError, Texts::cannotRead().arg(installer)};
 
-    const QByteArray manifest = Update::formatManifest(
-        {version, setup, QCryptographicHash::hash(*content, QCryptographicHash::Sha256)});
+    Update::ReleaseManifest release;
+    release.version = version;
+    release.setup = setup;
+    release.size = content->size();
+    release.sha256 = QCryptographicHash::hash(*content, QCryptographicHash::Sha256);
+    release.signedOn = QDateTime::currentDateTimeUtc().date(); // the program counts its age
+    if (release.size == 0)
+        return Failure{BadArguments, Texts::emptyInstaller().arg(installer)};
+    const QByteArray manifest = Update::formatManifest(release);
     const QByteArray signature = Update::Ed25519::sign(pem, manifest).toBase64() + '\n';
     if (folder.isEmpty())
         folder = QFileInfo(installer).absolutePath();

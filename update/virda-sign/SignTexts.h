@@ -17,7 +17,8 @@ inline QString description()
               "  keygen КЛЮЧ - создать пару ключей: закрытый ключ в файл КЛЮЧ, открытый - на экран;\n"
               "  public-key КЛЮЧ - показать открытый ключ закрытого ключа КЛЮЧ;\n"
               "  sign КЛЮЧ ВЕРСИЯ УСТАНОВЩИК - записать рядом с установщиком (или в --out) "
-              "version.xml, release.manifest и его подпись release.manifest.sig.\n"
+              "version.xml, release.manifest (версия, имя, размер и SHA-256 установщика, дата "
+              "подписи) и его подпись release.manifest.sig.\n"
               "Код завершения: 0 - готово, 1 - неверные параметры, 2 - ошибка файла, "
               "3 - ошибка ключа.");
 }
@@ -26,6 +27,7 @@ inline QString outOption() { return tr("Папка для файлов выпу�
 inline QString usage() { return tr("Неверные параметры. Справка: virda-sign --help"); }
 inline QString badVersion() { return tr("Неверная версия: %1 (нужно: год.месяц.день.сборка)"); }
 inline QString badInstallerName() { return tr("Имя установщика не годится для сервера: %1"); }
+inline QString emptyInstaller() { return tr("Файл установщика пуст: %1"); }
 inline QString keyExists() { return tr("Файл ключа уже есть, он не перезаписывается: %1"); }
 inline QString cannotRead() { return tr("Не удалось прочитать файл: %1"); }
 inline QString cannotWrite() { return tr("Не удалось записать файл: %1"); }
