@@ -113,9 +113,10 @@ public:
     // How long the download of the accepted installer may take in all.
     int downloadLimitMs() const;
 
-    // True when the mirror offers a newer version than the program's. Throws UpdateError
-    // "Не задан адрес обновления" when the chosen mirror address is empty; every other failure
-    // is a warning and answers false.
+    // True when the mirror offers a newer version than the program's (with uoUpdateIfPresent:
+    // a newer release whose signed description passes every check; a refused one is shown as
+    // an error and answers false). Throws UpdateError "Не задан адрес обновления" when the
+    // chosen mirror address is empty; every other failure is a warning and answers false.
     bool CheckUpdate(bool SupressEqualMessage);
     // Shows the download dialog and starts the download at once. Answers true.
     bool Update();
