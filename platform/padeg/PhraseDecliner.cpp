@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace Padeg {
 
 namespace {
@@ -28,10 +30,25 @@ QString lastPart(const QString &word)
     return word.section(u'-', -1);
 }
 
+// A capital after the first letter of a word without hyphens: "ОТиЗ", "НИИпроект".
+bool hasInnerCapital(const QString &written)
+{
+    if (written.contains(u'-'))
+        return false;
+    return std::any_of(written.cbegin() + 1, written.cend(), [](QChar c) { return c.isUpper(); });
+}
+
+bool isDash(const QString &written)
+{
+    return written == u"—" || written == u"–" || written == u"-";
+}
+
 // "АХО", "ПТО": in a text with lower-case letters any word in capitals; in a text written in
-// capitals only, a short word that is not one of the short nouns.
+// capitals only, a short word that is not one of the short nouns. "ОТиЗ" in any text.
 bool isAbbreviation(const QString &written, bool mixedCase)
 {
+    if (!written.isEmpty() && hasInnerCapital(written) && LetterCase::hasLower(written))
+        return true;
     if (!LetterCase::isAllUpper(written))
         return false;
     if (mixedCase)
@@ -64,6 +81,9 @@ QString PhraseDecliner::decline(const QString &text, Case grammarCase) const
     if (phrase.head >= 0)
         put(phrase.head, declineNoun(written.at(phrase.head), phrase.gender, grammarCase,
                                      mixedCase));
+    if (phrase.apposition >= 0)
+        put(phrase.apposition, declineNoun(written.at(phrase.apposition), Gender::Unknown,
+                                           grammarCase, mixedCase));
     return tokens.text();
 }
 
@@ -76,6 +96,8 @@ PhraseDecliner::Phrase PhraseDecliner::findPhrase(const QStringList &written,
         if (isAbbreviation(written.at(n), mixedCase) || !isCyrillicWord(lower))
             break;
         const QString last = lastPart(lower);
+        if (isAdverbBeforeParticiple(written, n))
+            continue;
         if (isAdjective(last)) {
             phrase.adjectives.append(n);
             phrase.gender = AdjectiveEndings::genderOf(last);
@@ -83,11 +105,41 @@ PhraseDecliner::Phrase PhraseDecliner::findPhrase(const QStringList &written,
                 break;
             continue;
         }
-        if (NounLexicon::isNominative(last, phrase.gender))
+        if (NounLexicon::isNominative(last, phrase.gender)) {
             phrase.head = n;
+            phrase.apposition = findApposition(written, n, mixedCase);
+        }
         break;
     }
     return phrase;
+}
+
+// "временно исполняющий обязанности": an adverb in -о before a participle in -щий, -щая
+// stays as written.
+bool PhraseDecliner::isAdverbBeforeParticiple(const QStringList &written, qsizetype n) const
+{
+    if (n + 1 >= written.size())
+        return false;
+    const QString key = Letters::key(written.at(n).toLower());
+    if (key.size() < 4 || key.contains(u'-') || !key.endsWith(u'о')
+        || NounLexicon::isIndeclinable(key) || !isCyrillicWord(key))
+        return false;
+    const QString next = Letters::key(written.at(n + 1).toLower());
+    return isAdjective(next) && Letters::endsWithAny(next, {u"щий", u"щая", u"щее"});
+}
+
+// "инженер — сметчик": a noun after a dash between blanks is the second part of the head.
+qsizetype PhraseDecliner::findApposition(const QStringList &written, qsizetype head,
+                                         bool mixedCase) const
+{
+    const qsizetype n = head + 2;
+    if (n >= written.size() || !isDash(written.at(head + 1)))
+        return -1;
+    const QString lower = written.at(n).toLower();
+    if (isAbbreviation(written.at(n), mixedCase) || !isCyrillicWord(lower)
+        || isAdjective(lastPart(lower)))
+        return -1;
+    return NounLexicon::isNominative(lastPart(lower), Gender::Unknown) ? n : -1;
 }
 
 bool PhraseDecliner::isAdjective(const QString &lower) const
