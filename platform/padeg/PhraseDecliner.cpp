@@ -70,28 +70,33 @@ QString PhraseDecliner::decline(const QString &text, Case grammarCase) const
     for (qsizetype index : tokens.words())
         written.append(tokens.piece(index));
     const bool mixedCase = LetterCase::hasLower(text);
-    const Phrase phrase = findPhrase(written, mixedCase);
 
     auto put = [&](qsizetype n, const QString &lower) {
         const qsizetype index = tokens.words().at(n);
         tokens.replace(index, LetterCase::apply(written.at(n), lower));
     };
-    for (qsizetype n : phrase.adjectives)
-        put(n, declineAdjective(written.at(n).toLower(), grammarCase));
-    if (phrase.head >= 0)
-        put(phrase.head, declineNoun(written.at(phrase.head), phrase.gender, grammarCase,
-                                     mixedCase));
-    if (phrase.apposition >= 0)
-        put(phrase.apposition, declineNoun(written.at(phrase.apposition), Gender::Unknown,
-                                           grammarCase, mixedCase));
+    // "заместитель директора — главный инженер": each part between dashes declines apart.
+    qsizetype begin = 0;
+    while (begin < written.size()) {
+        qsizetype end = begin;
+        while (end < written.size() && !isDash(written.at(end)))
+            ++end;
+        const Phrase phrase = findPhrase(written, begin, end, mixedCase);
+        for (qsizetype n : phrase.adjectives)
+            put(n, declineAdjective(written.at(n).toLower(), grammarCase));
+        if (phrase.head >= 0)
+            put(phrase.head, declineNoun(written.at(phrase.head), phrase.gender, grammarCase,
+                                         mixedCase));
+        begin = end + 1;
+    }
     return tokens.text();
 }
 
-PhraseDecliner::Phrase PhraseDecliner::findPhrase(const QStringList &written,
-                                                  bool mixedCase) const
+PhraseDecliner::Phrase PhraseDecliner::findPhrase(const QStringList &written, qsizetype begin,
+                                                  qsizetype end, bool mixedCase) const
 {
     Phrase phrase;
-    for (qsizetype n = 0; n < written.size(); ++n) {
+    for (qsizetype n = begin; n < end; ++n) {
         const QString lower = written.at(n).toLower();
         if (isAbbreviation(written.at(n), mixedCase) || !isCyrillicWord(lower))
             break;
@@ -105,10 +110,8 @@ PhraseDecliner::Phrase PhraseDecliner::findPhrase(const QStringList &written,
                 break;
             continue;
         }
-        if (NounLexicon::isNominative(last, phrase.gender)) {
+        if (NounLexicon::isNominative(last, phrase.gender))
             phrase.head = n;
-            phrase.apposition = findApposition(written, n, mixedCase);
-        }
         break;
     }
     return phrase;
@@ -126,20 +129,6 @@ bool PhraseDecliner::isAdverbBeforeParticiple(const QStringList &written, qsizet
         return false;
     const QString next = Letters::key(written.at(n + 1).toLower());
     return isAdjective(next) && Letters::endsWithAny(next, {u"щий", u"щая", u"щее"});
-}
-
-// "инженер — сметчик": a noun after a dash between blanks is the second part of the head.
-qsizetype PhraseDecliner::findApposition(const QStringList &written, qsizetype head,
-                                         bool mixedCase) const
-{
-    const qsizetype n = head + 2;
-    if (n >= written.size() || !isDash(written.at(head + 1)))
-        return -1;
-    const QString lower = written.at(n).toLower();
-    if (isAbbreviation(written.at(n), mixedCase) || !isCyrillicWord(lower)
-        || isAdjective(lastPart(lower)))
-        return -1;
-    return NounLexicon::isNominative(lastPart(lower), Gender::Unknown) ? n : -1;
 }
 
 bool PhraseDecliner::isAdjective(const QString &lower) const

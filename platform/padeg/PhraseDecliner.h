@@ -11,11 +11,11 @@ namespace Padeg {
 class PhraseRules;
 
 // Declines the leading noun phrase of a post or a department name: the adjectives in front
-// and the head noun (both parts of a compound such as "инженер-сметчик", and of one written
-// with a dash between blanks, "инженер — сметчик"), or a lone substantivised adjective
-// (заведующий), with an adverb before it left alone ("временно исполняющий"). What follows
-// the head ("отдела кадров", "по строительству") is left as written, and so is a text that
-// starts with an abbreviation.
+// and the head noun (both parts of a compound such as "инженер-сметчик"), or a lone
+// substantivised adjective (заведующий), with an adverb before it left alone ("временно
+// исполняющий"). What follows the head ("отдела кадров", "по строительству") is left as
+// written, and so is a text that starts with an abbreviation. A dash between blanks starts
+// another such phrase: "инженер — сметчик", "заместитель директора — главный инженер".
 class PhraseDecliner
 {
 public:
@@ -27,14 +27,14 @@ private:
     {
         QList<qsizetype> adjectives; // word numbers
         qsizetype head = -1;         // word number of the head noun, -1 for none
-        qsizetype apposition = -1;   // "сметчик" of "инженер — сметчик", -1 for none
         Gender gender = Gender::Unknown;
     };
 
-    Phrase findPhrase(const QStringList &written, bool mixedCase) const;
+    // The phrase at the start of the words begin..end-1.
+    Phrase findPhrase(const QStringList &written, qsizetype begin, qsizetype end,
+                      bool mixedCase) const;
     bool isAdjective(const QString &lower) const;
     bool isAdverbBeforeParticiple(const QStringList &written, qsizetype n) const;
-    qsizetype findApposition(const QStringList &written, qsizetype head, bool mixedCase) const;
     QString declineAdjective(const QString &lower, Case grammarCase) const;
     QString declineNoun(const QString &written, Gender genderHint, Case grammarCase,
                         bool mixedCase) const;

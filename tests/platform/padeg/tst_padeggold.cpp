@@ -140,6 +140,9 @@ void tst_PadegGold::hardKinds_data()
                                        << "инженера — сметчика";
     QTest::newRow("post after a spaced hyphen") << K::Posts << "ведущий инженер - сметчик" << 3
                                                 << "ведущему инженеру - сметчику";
+    QTest::newRow("two posts after a dash")
+        << K::Posts << "заместитель директора — главный инженер" << 5
+        << "заместителем директора — главным инженером";
     QTest::newRow("abbreviation with a small letter") << K::Departments << "ОТиЗ" << 6
                                                       << "ОТиЗ";
 }
