@@ -119,6 +119,8 @@ void tst_PadegGold::hardKinds_data()
                                               << "Розалинд Франклин";
     QTest::newRow("Пушкин keeps -ым") << K::Names << "Пушкин Александр Сергеевич" << 5
                                       << "Пушкиным Александром Сергеевичем";
+    QTest::newRow("Роберт: a name Russians bear") << K::Names << "Роберт Ильин" << 5
+                                                  << "Робертом Ильиным";
     QTest::newRow("Юдин keeps -ым") << K::Names << "Юдин Олег" << 5 << "Юдиным Олегом";
     // foreign surnames that never change
     QTest::newRow("Дюма") << K::Names << "Александр Дюма" << 5 << "Александром Дюма";
