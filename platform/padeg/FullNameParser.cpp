@@ -97,7 +97,11 @@ void FullNameParser::assignRoles(const QStringList &words, const QList<qsizetype
         else
             order = {Role::Surname, Role::FirstName, Role::Patronymic};
     } else if (plain.size() == 2) {
-        if (patronymic(1))
+        // a woman's name before a man's patronymic: that is her surname (Зарина Абрамович)
+        const bool womanWithManPatronymic
+            = FirstNameRules::genderOf(words.at(plain.at(0))) == Gender::Feminine
+              && NameLexicon::isMalePatronymic(Letters::key(words.at(plain.at(1))));
+        if (patronymic(1) && !womanWithManPatronymic)
             order = {Role::FirstName, Role::Patronymic};
         else if (knownName(0) != knownName(1))
             order = knownName(0) ? QList{Role::FirstName, Role::Surname}

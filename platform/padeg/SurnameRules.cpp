@@ -119,8 +119,8 @@ QString SurnameRules::masculine(const QString &surname, Case grammarCase, bool f
 // -ец, -яц, -ок, -ёк lose the vowel: Кравец: Кравца, Стрелец: Стрельца, Коломиец: Коломийца,
 // Заяц: Зайца, Сверчок: Сверчка, Пенёк: Пенька. The vowel stays where the stem before it has
 // no vowel (Швец: Швеца, Блок: Блока), in -ек written without "ё" (Чапек: Чапека), and in the
-// surnames of the lexicon (Кузнец: Кузнеца). The stress falls on the ending (Кравцом) except
-// after a vowel (Коломийцем, Зайцем) and in the lexicon's -ец (Немцем).
+// surnames of the lexicon (Кузнец: Кузнеца). The stress falls on the ending (Кравцом, Бойцом)
+// except in -иец, -яц (Коломийцем, Зайцем) and in the lexicon's -ец (Немцем).
 void SurnameRules::dropFleetingVowel(NounSpec &noun)
 {
     const QString &word = noun.word;
@@ -141,7 +141,7 @@ void SurnameRules::dropFleetingVowel(NounSpec &noun)
             return;
         if (Letters::isVowel(before)) {
             noun.obliqueStem = Letters::join(stem, u"йц");
-            noun.stressedEnding = false;
+            noun.stressedEnding = before != u'и'; // Бойцом, but Коломийцем
         } else {
             noun.obliqueStem = Letters::join(stem, before == u'л' ? u"ьц" : u"ц");
             noun.stressedEnding = !NameLexicon::hasUnstressedEc(key);

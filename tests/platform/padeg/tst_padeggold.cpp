@@ -101,6 +101,7 @@ void tst_PadegGold::hardKinds_data()
     QTest::newRow("Заяц") << K::Names << "Заяц Олег" << 5 << "Зайцем Олегом";
     QTest::newRow("Стрелец") << K::Names << "Стрелец Пётр" << 3 << "Стрельцу Петру";
     QTest::newRow("Коломиец") << K::Names << "Коломиец Юрий" << 5 << "Коломийцем Юрием";
+    QTest::newRow("Боец") << K::Names << "Боец Иван" << 5 << "Бойцом Иваном";
     QTest::newRow("Сверчок") << K::Names << "Сверчок Илья" << 5 << "Сверчком Ильёй";
     QTest::newRow("Пенёк") << K::Names << "Пенёк Игорь" << 6 << "Пеньке Игоре";
     QTest::newRow("Швец keeps the vowel") << K::Names << "Швец Иван" << 5 << "Швецом Иваном";
@@ -122,6 +123,11 @@ void tst_PadegGold::hardKinds_data()
     QTest::newRow("Роберт: a name Russians bear") << K::Names << "Роберт Ильин" << 5
                                                   << "Робертом Ильиным";
     QTest::newRow("Юдин keeps -ым") << K::Names << "Юдин Олег" << 5 << "Юдиным Олегом";
+    // which word is which
+    QTest::newRow("a woman's surname in -ович") << K::Names << "Зарина Абрамович" << 2
+                                                << "Зарины Абрамович";
+    QTest::newRow("a first name in -ин") << K::Names << "Эльвин Алиев" << 5
+                                         << "Эльвином Алиевым";
     // foreign surnames that never change
     QTest::newRow("Дюма") << K::Names << "Александр Дюма" << 5 << "Александром Дюма";
     QTest::newRow("Золя") << K::Names << "Эмиль Золя" << 2 << "Эмиля Золя";
