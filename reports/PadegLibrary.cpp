@@ -10,6 +10,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace Reports {
@@ -61,13 +62,19 @@ QString PadegLibrary::decline(Export which, const QString &text, int padeg)
     if (!function)
         throw ScriptError(ScriptError::Kind::Message, missingExportText(which));
     const QByteArray input = text.toLocal8Bit();
-    qint32 size = bufferSize(input.size());
-    std::vector<char> buffer(static_cast<size_t>(size));
-    qint32 code = function(input.constData(), padeg, buffer.data(), &size);
-    if (code == PADEG_BUFFER_TOO_SMALL && size > static_cast<qint32>(buffer.size())) {
-        // a library that reports the length it needs gets one more try
-        buffer.resize(static_cast<size_t>(size));
+    std::vector<char> buffer(static_cast<size_t>(bufferSize(input.size())));
+    qint32 size = 0;
+    qint32 code = PADEG_BUFFER_TOO_SMALL;
+    // A library that answers "buffer too small" with the length it needs gets a larger
+    // buffer, a bounded number of times and never past the largest room a declined text
+    // can need; then its answer stands.
+    for (int attempt = 0; attempt < maxAttempts; ++attempt) {
+        size = static_cast<qint32>(buffer.size());
         code = function(input.constData(), padeg, buffer.data(), &size);
+        if (code != PADEG_BUFFER_TOO_SMALL || size <= static_cast<qint32>(buffer.size())
+            || size > largestBufferSize(input.size()))
+            break;
+        buffer.resize(static_cast<size_t>(size));
     }
     if (code != PADEG_OK)
         throw ScriptError(ScriptError::Kind::Message, errorText(code));
@@ -82,6 +89,14 @@ QString PadegLibrary::decline(Export which, const QString &text, int padeg)
 qint32 PadegLibrary::bufferSize(qsizetype inputBytes)
 {
     return static_cast<qint32>(2 * inputBytes + 10);
+}
+
+// A declined text is never more than a few times as long as its input; 64 KiB above that is
+// room for any library's own way of writing it.
+qint32 PadegLibrary::largestBufferSize(qsizetype inputBytes)
+{
+    return static_cast<qint32>(
+        std::min<qsizetype>(8 * inputBytes + 64 * 1024, std::numeric_limits<qint32>::max()));
 }
 
 const char *PadegLibrary::exportName(Export which)

@@ -36,6 +36,9 @@ public:
 
     // Buffer size for an input of inputBytes bytes in the local 8-bit encoding.
     static qint32 bufferSize(qsizetype inputBytes);
+    // The most room given to a library that asks for more, and how many calls it gets.
+    static qint32 largestBufferSize(qsizetype inputBytes);
+    static constexpr int maxAttempts = 3;
 
 private:
     void load();

@@ -1,5 +1,5 @@
-// Accuracy of the declension library over the gold set in tests/platform/padeg/gold:
-// the share of right forms per kind of text and per case.
+// Accuracy of the declension library over the gold sets in tests/platform/padeg/gold (the
+// first set and the large one): the share of right forms per kind of text and per case.
 //
 //   bench_declension [--wrong] [GOLD_FOLDER]
 //
@@ -60,17 +60,20 @@ int main(int argc, char *argv[])
     const bool listWrong = args.removeAll(QStringLiteral("--wrong")) > 0;
     const QString folder = args.value(0);
 
-    std::printf("%-12s %5s", "kind", "items");
-    for (int padeg = 1; padeg <= GoldSet::caseCount; ++padeg)
-        std::printf(" %8s", qPrintable(GoldSet::caseName(padeg).left(8)));
-    std::printf(" %8s\n", "all");
-    for (GoldSet::Kind kind : GoldSet::kinds()) {
-        const GoldSet set = GoldSet::read(kind, folder);
-        if (!set.isValid()) {
-            std::fprintf(stderr, "%s\n", qPrintable(set.error()));
-            return 1;
+    for (GoldSet::Series series : GoldSet::allSeries()) {
+        std::printf("%s set\n", qPrintable(GoldSet::seriesName(series)));
+        std::printf("%-12s %5s", "kind", "items");
+        for (int padeg = 1; padeg <= GoldSet::caseCount; ++padeg)
+            std::printf(" %8s", qPrintable(GoldSet::caseName(padeg).left(8)));
+        std::printf(" %8s\n", "all");
+        for (GoldSet::Kind kind : GoldSet::kinds()) {
+            const GoldSet set = GoldSet::read(kind, folder, series);
+            if (!set.isValid()) {
+                std::fprintf(stderr, "%s\n", qPrintable(set.error()));
+                return 1;
+            }
+            printRow(GoldSet::kindName(kind), score(kind, set, listWrong));
         }
-        printRow(GoldSet::kindName(kind), score(kind, set, listWrong));
     }
     return 0;
 }

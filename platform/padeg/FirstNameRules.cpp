@@ -16,9 +16,17 @@ QString FirstNameRules::decline(const QString &name, Gender gender, Case grammar
     return parts.join(u'-');
 }
 
+// A double name by its first part, else by its last (Мари-Луиза).
 Gender FirstNameRules::genderOf(const QString &name)
 {
-    const QString key = Letters::key(name.section(u'-', 0, 0));
+    const Gender first = partGender(Letters::key(name.section(u'-', 0, 0)));
+    if (first != Gender::Unknown || !name.contains(u'-'))
+        return first;
+    return partGender(Letters::key(name.section(u'-', -1)));
+}
+
+Gender FirstNameRules::partGender(const QString &key)
+{
     const Gender known = NameLexicon::firstNameGender(key);
     if (known != Gender::Unknown)
         return known;

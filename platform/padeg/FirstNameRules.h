@@ -17,6 +17,7 @@ public:
     static Gender genderOf(const QString &name);
 
 private:
+    static Gender partGender(const QString &key);
     static QString declinePart(const QString &name, Gender gender, Case grammarCase);
 };
 

@@ -25,7 +25,32 @@ FullNameParser::Result FullNameParser::parse(const QStringList &words)
     assignRoles(words, plain, result);
     result.gender = markerGender != Gender::Unknown ? markerGender
                                                     : detectGender(words, result);
+    result.foreignName = hasForeignName(words, result);
     return result;
+}
+
+bool FullNameParser::isKnownName(const QString &word)
+{
+    const QString key = Letters::key(word);
+    if (NameLexicon::firstNameGender(key) != Gender::Unknown)
+        return true;
+    if (!key.contains(u'-'))
+        return false;
+    return NameLexicon::firstNameGender(key.section(u'-', 0, 0)) != Gender::Unknown
+           && SurnameRules::genderOf(key.section(u'-', -1)) == Gender::Unknown;
+}
+
+bool FullNameParser::hasForeignName(const QStringList &words, const Result &result)
+{
+    bool foreign = false;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (result.roles.at(i) == Role::Patronymic)
+            return false;
+        if (result.roles.at(i) == Role::FirstName)
+            foreign = NameLexicon::isForeignFirstName(
+                Letters::key(words.at(i).section(u'-', 0, 0)));
+    }
+    return foreign;
 }
 
 bool FullNameParser::isInitial(const QString &word)
@@ -59,12 +84,11 @@ void FullNameParser::assignRoles(const QStringList &words, const QList<qsizetype
     auto patronymic = [&](qsizetype n) {
         return NameLexicon::isPatronymic(Letters::key(words.at(plain.at(n))));
     };
-    auto knownName = [&](qsizetype n) {
-        const QString key = Letters::key(words.at(plain.at(n)));
-        return NameLexicon::firstNameGender(key) != Gender::Unknown;
-    };
+    auto knownName = [&](qsizetype n) { return isKnownName(words.at(plain.at(n))); };
     auto surnameShaped = [&](qsizetype n) {
-        return SurnameRules::genderOf(words.at(plain.at(n))) != Gender::Unknown;
+        const QString &word = words.at(plain.at(n));
+        return SurnameRules::genderOf(word) != Gender::Unknown
+               || NameLexicon::isForeignSurnameOnIn(Letters::key(word));
     };
     QList<Role> order;
     if (plain.size() >= 3) {
@@ -73,9 +97,16 @@ void FullNameParser::assignRoles(const QStringList &words, const QList<qsizetype
         else
             order = {Role::Surname, Role::FirstName, Role::Patronymic};
     } else if (plain.size() == 2) {
-        if (patronymic(1))
+        // a woman's name before a man's patronymic: that is her surname (Зарина Абрамович)
+        const bool womanWithManPatronymic
+            = FirstNameRules::genderOf(words.at(plain.at(0))) == Gender::Feminine
+              && NameLexicon::isMalePatronymic(Letters::key(words.at(plain.at(1))));
+        if (patronymic(1) && !womanWithManPatronymic)
             order = {Role::FirstName, Role::Patronymic};
-        else if ((knownName(0) && !knownName(1)) || (surnameShaped(1) && !surnameShaped(0)))
+        else if (knownName(0) != knownName(1))
+            order = knownName(0) ? QList{Role::FirstName, Role::Surname}
+                                 : QList{Role::Surname, Role::FirstName};
+        else if (surnameShaped(1) && !surnameShaped(0))
             order = {Role::FirstName, Role::Surname};
         else
             order = {Role::Surname, Role::FirstName};

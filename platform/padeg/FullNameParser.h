@@ -26,6 +26,8 @@ public:
     {
         QList<Role> roles; // one per word
         Gender gender = Gender::Masculine;
+        // A foreign first name and no patronymic: a surname in -ин is not a possessive.
+        bool foreignName = false;
     };
 
     // words: the words of the name in lower case
@@ -37,6 +39,9 @@ private:
     static void assignRoles(const QStringList &words, const QList<qsizetype> &plain,
                             Result &result);
     static Gender detectGender(const QStringList &words, const Result &result);
+    static bool hasForeignName(const QStringList &words, const Result &result);
+    // A first name of the lexicon, or a double one whose first part is (Жан-Поль).
+    static bool isKnownName(const QString &word);
 };
 
 } // namespace Padeg

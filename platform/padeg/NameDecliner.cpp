@@ -13,12 +13,13 @@ namespace Padeg {
 
 namespace {
 
-QString declineWord(const QString &word, FullNameParser::Role role, Gender gender,
-                    Case grammarCase)
+QString declineWord(const QString &word, FullNameParser::Role role,
+                    const FullNameParser::Result &parsed, Case grammarCase)
 {
+    const Gender gender = parsed.gender;
     switch (role) {
     case FullNameParser::Role::Surname:
-        return SurnameRules::decline(word, gender, grammarCase);
+        return SurnameRules::decline(word, gender, grammarCase, parsed.foreignName);
     case FullNameParser::Role::FirstName:
         return FirstNameRules::decline(word, gender, grammarCase);
     case FullNameParser::Role::Patronymic:
@@ -39,7 +40,7 @@ QString NameDecliner::decline(const QString &fullName, Case grammarCase)
         words.append(tokens.piece(index).toLower());
     const FullNameParser::Result parsed = FullNameParser::parse(words);
     for (qsizetype n = 0; n < words.size(); ++n) {
-        const QString declined = declineWord(words.at(n), parsed.roles.at(n), parsed.gender,
+        const QString declined = declineWord(words.at(n), parsed.roles.at(n), parsed,
                                              grammarCase);
         const qsizetype index = tokens.words().at(n);
         tokens.replace(index, LetterCase::apply(tokens.piece(index), declined));

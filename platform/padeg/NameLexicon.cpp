@@ -30,7 +30,9 @@ const QSet<QString> &maleNames()
         "феликс филипп фома харитон эдуард эльдар эмиль эрик юлиан юрий яков ярослав фока "
         "айдар азат анвар ахмед ахмат бахтияр гейдар гусейн джамал ильдар ильяс ислам камиль "
         "магомед мамед мурат рамиль ринат расул рауф рашид рустам тагир фарид хасан шамиль "
-        "алекпер эльчин самуил соломон спартак аким архип густав");
+        "алекпер эльчин самуил соломон спартак аким архип густав азат анвар ахмед камиль "
+        "ринат рамиль эльдар роберт эмиль оскар карл эдвард франц теодор эльвин рамин "
+        "эльнур эльшан");
     return names;
 }
 
@@ -47,7 +49,31 @@ const QSet<QString> &femaleNames()
         "ольга полина прасковья раиса рахиль регина римма роза светлана севиль серафима "
         "снежана софия софья стефания таисия тамара татьяна ульяна фаина фатима эвелина "
         "элеонора эльвира эльмира эмма эсфирь юдифь юлия яна ярослава гульшат элен ирен "
-        "алсу");
+        "алсу аглая глаша даша маша зарина клавдия лиана луиза тереза анаит асмик айгерим "
+        "жанар гульнур карлыгаш шушаник лейсан");
+    return names;
+}
+
+// First names of other countries: with one of them and no patronymic a surname in -ин is a
+// foreign one (Чарльз Дарвин: Дарвином), not a Russian possessive. Names that Russians bear
+// as well (Роберт, Эмиль, Карл) are in the first list: Роберт Ильин stays a possessive.
+const QSet<QString> &foreignMaleNames()
+{
+    static const QSet<QString> names = wordSet(
+        "чарльз джон джордж уильям томас майкл пол питер ричард жан пьер жак ганс ханс "
+        "фридрих вольфганг людвиг бенджамин дэвид стивен хуан карлос луис кевин мартин "
+        "джеймс фрэнсис эрнест ирвинг дастин джастин генри луи франсуа чарли андре хосе "
+        "антонио джузеппе паоло пабло диего марио поль батист дитрих хайнц огюст жозеф анри "
+        "клод рене гюстав фрэнк джек билл уолтер гарри вильгельм иоганн");
+    return names;
+}
+
+const QSet<QString> &foreignFemaleNames()
+{
+    static const QSet<QString> names = wordSet(
+        "мэри мари эмили энн джейн кэтрин элизабет маргарет эдит сьюзен дженнифер ингрид "
+        "хелен мэрилин розалинд шарон кэрол рэйчел жаклин грета шарлотта агата моника паула "
+        "сара клер лиза жанетт бриджит джулия кейт дороти");
     return names;
 }
 
@@ -55,11 +81,50 @@ const QSet<QString> &femaleNames()
 
 Gender NameLexicon::firstNameGender(const QString &key)
 {
-    if (maleNames().contains(key))
+    if (maleNames().contains(key) || foreignMaleNames().contains(key))
         return Gender::Masculine;
-    if (femaleNames().contains(key))
+    if (femaleNames().contains(key) || foreignFemaleNames().contains(key))
         return Gender::Feminine;
     return Gender::Unknown;
+}
+
+bool NameLexicon::isForeignFirstName(const QString &key)
+{
+    return foreignMaleNames().contains(key) || foreignFemaleNames().contains(key);
+}
+
+// Foreign surnames in -ин/-ын: they decline like nouns (Дарвином), never as possessives.
+bool NameLexicon::isForeignSurnameOnIn(const QString &key)
+{
+    static const QSet<QString> surnames = wordSet(
+        "дарвин чаплин франклин гудвин болдуин кронин маклин джоплин остин мартин берлин "
+        "грин гриффин хопкин эрвин ирвин кевин");
+    return surnames.contains(key);
+}
+
+// Foreign surnames on a stressed -а or -я that never change (Дюма, Золя).
+bool NameLexicon::isIndeclinableSurname(const QString &key)
+{
+    static const QSet<QString> surnames = wordSet(
+        "дюма золя дега петипа тома ферма труайя тальма");
+    return surnames.contains(key);
+}
+
+// Surnames whose -ец, -ок keep the vowel in the other cases (Швец: Швеца, Кузнец: Кузнеца).
+bool NameLexicon::keepsFleetingVowel(const QString &key)
+{
+    static const QSet<QString> surnames = wordSet(
+        "кузнец мудрец хитрец жрец чернец близнец восток поток исток приток знаток игрок "
+        "пророк чеснок урок порок");
+    return surnames.contains(key);
+}
+
+// Surnames in -ец after a consonant whose ending is not stressed (Немец: Немцем).
+bool NameLexicon::hasUnstressedEc(const QString &key)
+{
+    static const QSet<QString> surnames = wordSet(
+        "немец палец танец глянец заяц иноземец украинец американец");
+    return surnames.contains(key);
 }
 
 QString NameLexicon::firstNameStem(const QString &key)

@@ -28,6 +28,17 @@ public:
     // father's name before it.
     static Gender patronymicMarkerGender(const QString &key);
 
+    // A first name of another country (Чарльз, Мэри).
+    static bool isForeignFirstName(const QString &key);
+    // Foreign surnames in -ин/-ын that decline like nouns (Дарвин: Дарвином).
+    static bool isForeignSurnameOnIn(const QString &key);
+    // Foreign surnames on a stressed -а/-я that never change (Дюма, Золя).
+    static bool isIndeclinableSurname(const QString &key);
+    // Surnames in -ец/-ок that keep their vowel (Кузнец: Кузнеца); elsewhere it drops.
+    static bool keepsFleetingVowel(const QString &key);
+    // Surnames in -ец with the stress on the stem: the instrumental is -цем (Немцем).
+    static bool hasUnstressedEc(const QString &key);
+
     // The unchanging first part of a double surname (Бонч-Бруевич, Тер-Петросян).
     static bool isSurnameParticle(const QString &key);
 };

@@ -25,7 +25,8 @@ QString PatronymicRules::decline(const QString &patronymic, Case grammarCase)
 Gender PatronymicRules::genderOf(const QString &patronymic)
 {
     const QString key = Letters::key(patronymic);
-    if (NameLexicon::isMalePatronymic(key) || key.endsWith(u"ич"))
+    if (NameLexicon::isMalePatronymic(key) || key.endsWith(u"ич")
+        || (key.size() > 4 && key.endsWith(u"ыч"))) // Силыч
         return Gender::Masculine;
     if (NameLexicon::isFemalePatronymic(key) || key.endsWith(u"вна") || key.endsWith(u"чна"))
         return Gender::Feminine;

@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace Padeg {
 
 namespace {
@@ -28,10 +30,25 @@ QString lastPart(const QString &word)
     return word.section(u'-', -1);
 }
 
+// A capital after the first letter of a word without hyphens: "ОТиЗ", "НИИпроект".
+bool hasInnerCapital(const QString &written)
+{
+    if (written.contains(u'-'))
+        return false;
+    return std::any_of(written.cbegin() + 1, written.cend(), [](QChar c) { return c.isUpper(); });
+}
+
+bool isDash(const QString &written)
+{
+    return written == u"—" || written == u"–" || written == u"-";
+}
+
 // "АХО", "ПТО": in a text with lower-case letters any word in capitals; in a text written in
-// capitals only, a short word that is not one of the short nouns.
+// capitals only, a short word that is not one of the short nouns. "ОТиЗ" in any text.
 bool isAbbreviation(const QString &written, bool mixedCase)
 {
+    if (!written.isEmpty() && hasInnerCapital(written) && LetterCase::hasLower(written))
+        return true;
     if (!LetterCase::isAllUpper(written))
         return false;
     if (mixedCase)
@@ -53,29 +70,39 @@ QString PhraseDecliner::decline(const QString &text, Case grammarCase) const
     for (qsizetype index : tokens.words())
         written.append(tokens.piece(index));
     const bool mixedCase = LetterCase::hasLower(text);
-    const Phrase phrase = findPhrase(written, mixedCase);
 
     auto put = [&](qsizetype n, const QString &lower) {
         const qsizetype index = tokens.words().at(n);
         tokens.replace(index, LetterCase::apply(written.at(n), lower));
     };
-    for (qsizetype n : phrase.adjectives)
-        put(n, declineAdjective(written.at(n).toLower(), grammarCase));
-    if (phrase.head >= 0)
-        put(phrase.head, declineNoun(written.at(phrase.head), phrase.gender, grammarCase,
-                                     mixedCase));
+    // "заместитель директора — главный инженер": each part between dashes declines apart.
+    qsizetype begin = 0;
+    while (begin < written.size()) {
+        qsizetype end = begin;
+        while (end < written.size() && !isDash(written.at(end)))
+            ++end;
+        const Phrase phrase = findPhrase(written, begin, end, mixedCase);
+        for (qsizetype n : phrase.adjectives)
+            put(n, declineAdjective(written.at(n).toLower(), grammarCase));
+        if (phrase.head >= 0)
+            put(phrase.head, declineNoun(written.at(phrase.head), phrase.gender, grammarCase,
+                                         mixedCase));
+        begin = end + 1;
+    }
     return tokens.text();
 }
 
-PhraseDecliner::Phrase PhraseDecliner::findPhrase(const QStringList &written,
-                                                  bool mixedCase) const
+PhraseDecliner::Phrase PhraseDecliner::findPhrase(const QStringList &written, qsizetype begin,
+                                                  qsizetype end, bool mixedCase) const
 {
     Phrase phrase;
-    for (qsizetype n = 0; n < written.size(); ++n) {
+    for (qsizetype n = begin; n < end; ++n) {
         const QString lower = written.at(n).toLower();
         if (isAbbreviation(written.at(n), mixedCase) || !isCyrillicWord(lower))
             break;
         const QString last = lastPart(lower);
+        if (isAdverbBeforeParticiple(written, n))
+            continue;
         if (isAdjective(last)) {
             phrase.adjectives.append(n);
             phrase.gender = AdjectiveEndings::genderOf(last);
@@ -88,6 +115,20 @@ PhraseDecliner::Phrase PhraseDecliner::findPhrase(const QStringList &written,
         break;
     }
     return phrase;
+}
+
+// "временно исполняющий обязанности": an adverb in -о before a participle in -щий, -щая
+// stays as written.
+bool PhraseDecliner::isAdverbBeforeParticiple(const QStringList &written, qsizetype n) const
+{
+    if (n + 1 >= written.size())
+        return false;
+    const QString key = Letters::key(written.at(n).toLower());
+    if (key.size() < 4 || key.contains(u'-') || !key.endsWith(u'о')
+        || NounLexicon::isIndeclinable(key) || !isCyrillicWord(key))
+        return false;
+    const QString next = Letters::key(written.at(n + 1).toLower());
+    return isAdjective(next) && Letters::endsWithAny(next, {u"щий", u"щая", u"щее"});
 }
 
 bool PhraseDecliner::isAdjective(const QString &lower) const

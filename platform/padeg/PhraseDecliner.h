@@ -12,8 +12,10 @@ class PhraseRules;
 
 // Declines the leading noun phrase of a post or a department name: the adjectives in front
 // and the head noun (both parts of a compound such as "инженер-сметчик"), or a lone
-// substantivised adjective (заведующий). What follows the head ("отдела кадров",
-// "по строительству") is left as written, and so is a text that starts with an abbreviation.
+// substantivised adjective (заведующий), with an adverb before it left alone ("временно
+// исполняющий"). What follows the head ("отдела кадров", "по строительству") is left as
+// written, and so is a text that starts with an abbreviation. A dash between blanks starts
+// another such phrase: "инженер — сметчик", "заместитель директора — главный инженер".
 class PhraseDecliner
 {
 public:
@@ -28,8 +30,11 @@ private:
         Gender gender = Gender::Unknown;
     };
 
-    Phrase findPhrase(const QStringList &written, bool mixedCase) const;
+    // The phrase at the start of the words begin..end-1.
+    Phrase findPhrase(const QStringList &written, qsizetype begin, qsizetype end,
+                      bool mixedCase) const;
     bool isAdjective(const QString &lower) const;
+    bool isAdverbBeforeParticiple(const QStringList &written, qsizetype n) const;
     QString declineAdjective(const QString &lower, Case grammarCase) const;
     QString declineNoun(const QString &written, Gender genderHint, Case grammarCase,
                         bool mixedCase) const;

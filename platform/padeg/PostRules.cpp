@@ -9,7 +9,8 @@ bool PostRules::isGoverningWord(const QString &key) const
     return Letters::isOneOf(key, {u"заведующий", u"заведующая", u"управляющий",
                                   u"управляющая", u"исполняющий", u"исполняющая",
                                   u"ведающий", u"ведающая", u"отвечающий", u"отвечающая",
-                                  u"курирующий", u"курирующая", u"руководящий"});
+                                  u"курирующий", u"курирующая", u"руководящий",
+                                  u"замещающий", u"замещающая"});
 }
 
 bool PostRules::isFixedFirstPart(const QString &key) const

@@ -2,15 +2,20 @@
 //   "code:N"        returns the result code N and writes nothing;
 //   "grow:N"        N bytes of "x", or -3 with the length it needs;
 //   "silent-grow:N" the same, but -3 leaves the size as it was;
+//   "greedy:N"      -3 on every call, asking for N bytes more than it was given;
+//   "huge"          -3 asking for the largest size there is;
 //   "size?..."      the buffer size it was given, in digits;
 //   anything else   "fake:" + text + ":" + case.
 #include "platform/padeg/PadegApi.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
+
+int32_t callCount = 0;
 
 bool startsWith(const std::string &text, const char *prefix)
 {
@@ -19,7 +24,16 @@ bool startsWith(const std::string &text, const char *prefix)
 
 int32_t answer(const char *text, int32_t padeg, char *buffer, int32_t *size)
 {
+    ++callCount;
     const std::string input = text ? text : "";
+    if (startsWith(input, "greedy:")) {
+        *size += static_cast<int32_t>(std::strtol(input.c_str() + 7, nullptr, 10));
+        return PADEG_BUFFER_TOO_SMALL;
+    }
+    if (input == "huge") {
+        *size = std::numeric_limits<int32_t>::max();
+        return PADEG_BUFFER_TOO_SMALL;
+    }
     if (startsWith(input, "code:"))
         return std::atoi(input.c_str() + 5);
     std::string result;
@@ -47,6 +61,14 @@ int32_t answer(const char *text, int32_t padeg, char *buffer, int32_t *size)
 } // namespace
 
 extern "C" {
+
+// The number of calls of the exports since the last time this was asked.
+PADEG_API int32_t FakePadegCalls()
+{
+    const int32_t calls = callCount;
+    callCount = 0;
+    return calls;
+}
 
 PADEG_API int32_t PADEG_CALL GetFIOPadegFSAS(const char *text, int32_t padeg, char *buffer,
                                              int32_t *size)

@@ -23,6 +23,8 @@ private slots:
     void resultCodes();
     void bufferRoom_data();
     void bufferRoom();
+    void endlessAskingForRoom_data();
+    void endlessAskingForRoom();
 };
 
 Q_DECLARE_METATYPE(Reports::PadegLibrary::Export)
@@ -149,6 +151,34 @@ void tst_PadegLibrary::bufferRoom()
     QFETCH(QString, text);
     PadegLibrary library({fakeLibrary()});
     QTEST(library.decline(Export::FullName, text, 1), "result");
+}
+
+// A library that keeps asking for a larger buffer, or for an absurd one, gets a bounded number
+// of calls and then the message of its code; no buffer past the bound is ever allocated.
+void tst_PadegLibrary::endlessAskingForRoom_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("asks for one byte more each time") << "greedy:1" << PadegLibrary::maxAttempts;
+    QTest::newRow("asks for more than any text needs") << "huge" << 1;
+}
+
+void tst_PadegLibrary::endlessAskingForRoom()
+{
+    QFETCH(QString, text);
+    PadegLibrary library({fakeLibrary()});
+    QLibrary fake(fakeLibrary());
+    QVERIFY(fake.load());
+    using Calls = int32_t (*)();
+    const auto calls = reinterpret_cast<Calls>(fake.resolve("FakePadegCalls"));
+    QVERIFY(calls);
+    calls();
+    const auto error = errorOf(library, Export::FullName, text, 2);
+    QVERIFY(error);
+    QCOMPARE(error->userText(),
+             QStringLiteral("Размер буфера недостаточен для размещения результата "
+                            "преобразования ФИО"));
+    QTEST(int(calls()), "calls");
 }
 
 QTEST_GUILESS_MAIN(tst_PadegLibrary)

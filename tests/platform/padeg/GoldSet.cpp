@@ -18,6 +18,11 @@ QString GoldSet::kindName(Kind kind)
     return QString();
 }
 
+QString GoldSet::seriesName(Series series)
+{
+    return series == Series::Large ? QStringLiteral("large") : QStringLiteral("first");
+}
+
 QString GoldSet::caseName(int padeg)
 {
     static const char *const names[] = {"nominative",   "genitive",    "dative", "accusative",
@@ -38,11 +43,12 @@ PadegFunction GoldSet::function(Kind kind)
     return nullptr;
 }
 
-GoldSet GoldSet::read(Kind kind, const QString &folder)
+GoldSet GoldSet::read(Kind kind, const QString &folder, Series series)
 {
     GoldSet set;
     const QString dir = folder.isEmpty() ? QStringLiteral(VIRDA_PADEG_GOLD_DIR) : folder;
-    QFile file(QDir(dir).filePath(kindName(kind) + QStringLiteral(".tsv")));
+    const QString suffix = series == Series::Large ? QStringLiteral("-large") : QString();
+    QFile file(QDir(dir).filePath(kindName(kind) + suffix + QStringLiteral(".tsv")));
     if (!file.open(QIODevice::ReadOnly)) {
         set.m_error = file.fileName() + QStringLiteral(": ") + file.errorString();
         return set;
