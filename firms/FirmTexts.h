@@ -52,7 +52,14 @@ inline QString statementFilter() { return tr("Выписки банка (*.txt);
 inline QString importReading() { return tr("Чтение платежей: %1"); }
 inline QString importRead() { return tr("Прочитано строк: %1"); }
 inline QString cancel() { return tr("Отмена"); }
-inline QString importCount() { return tr("Загружено %1, не разнесено %2"); }
+inline QString importSummary() { return tr("Прочитано %1: загружено %2, на разбор %3, пропущено %4"); }
+inline QString skippedDocument() { return tr("Пропущено: %1 от %2 на сумму %3, плательщик %4: %5"); }
+inline QString targetedPayment() { return tr("целевой взнос"); }
+inline QString noKind() { return tr("вид платежа не определён"); }
+inline QString alreadyAssigned() { return tr("платёж уже отнесён к фирме из неразнесённых"); }
+inline QString severalFirmsWithBill() { return tr("Не разнесено: счёт %1, номер %2 у нескольких фирм"); }
+inline QString chooseKindFirst() { return tr("Выберите вид платежа."); }
+inline QString kindLabel() { return tr("Вид:"); }
 inline QString readReceiptsQuestion() { return tr("Прочитать поступления с %1 по %2?"); }
 // "Cчета c…": the first letter of "Cчета" and the word "c" are Latin letters
 inline QString billsFromThisMonth() { return tr("C\u0447\u0435\u0442\u0430 c \u0442\u0435\u043a\u0443\u0449\u0435\u0433\u043e \u043c\u0435\u0441\u044f\u0446\u0430"); }

@@ -10,6 +10,8 @@
 #include "platform/ui/UserError.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace Firms {
 
@@ -22,6 +24,11 @@ bool taken8(const Accounting::Movement &movement)
     return (movement.debitAccount == QLatin1String("51")
             || movement.debitAccount == QLatin1String("55.04"))
         && movement.creditAccount == QLatin1String("76.09");
+}
+
+bool targeted(const QString &text)
+{
+    return text.toLower().contains(QStringLiteral("целев"));
 }
 
 QString quoted(const QString &text)
@@ -42,17 +49,289 @@ QString statementText(PaymentSource source, const QString &inn, const QString &d
         .arg(inn, date, quoted(text), amount, kind);
 }
 
-// Each taxpayer number with the firms that have it.
-QHash<qint64, QList<int>> firmsByInn(Db::Database &database, Db::Transaction &transaction)
+const QRegularExpression &billPattern()
 {
-    QHash<qint64, QList<int>> firms;
-    Db::Query query(database, transaction);
-    query.setSql(QStringLiteral("select inn, id from firm"));
-    query.execute();
-    while (query.next())
-        firms[query.value(0).toLongLong()].append(query.value(1).toInt());
-    return firms;
+    static const QRegularExpression pattern(
+        QStringLiteral("(?<!\\p{L})ЧВ\\s*[-‐–—]?\\s*(\\d{1,9})\\s*/\\s*(\\d{4})(?!\\d)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return pattern;
 }
+
+// One run of an import: its statements, the firms it matches payers against, its counts.
+class ImportRun
+{
+public:
+    ImportRun(Db::Database &database, Db::Transaction &transaction, PaymentSource source,
+              int year, ImportResult &result)
+        : m_database(database), m_transaction(transaction), m_source(source), m_year(year),
+          m_code(sourceCode(source)), m_result(result), m_store(database, transaction),
+          m_keep(database, transaction), m_change(database, transaction)
+    {
+    }
+
+    // The source's earlier rows of the period are replaced: those kept for review go now;
+    // the payments are matched by their movements as the new rows come, so a payment read
+    // again unchanged is left as it is (and the change log records only what changed), and
+    // what no new row stands for goes at the end.
+    void replace(const Accounting::Period &period)
+    {
+        if (!period.first.isValid() || !period.last.isValid())
+            return; // the source covers no day of the year: nothing of earlier imports goes
+        Db::Query query(m_database, m_transaction);
+        query.setSql(QStringLiteral("delete from pay_unmatched where source = ? and y = ? and "
+                                    "paydate between ? and ?"));
+        query.setParameters({m_code, m_year, period.first, period.last});
+        query.execute();
+        query.setSql(QStringLiteral("select id, import_key, firm_id, paydate, cost, kind, descr "
+                                    "from pay where source = ? and y = ? and paydate between ? "
+                                    "and ?"));
+        query.setParameters({m_code, m_year, period.first, period.last});
+        query.execute();
+        while (query.next()) {
+            const int id = query.value(0).toInt();
+            if (query.isNull(1)) {
+                m_stale.append(id);
+                continue;
+            }
+            Earlier row{id, query.value(2).toInt(), query.value(3).toDate(),
+                        query.value(4).value<Db::Decimal>(), query.value(5).toString(),
+                        query.value(6).toString()};
+            if (m_earlier.contains(query.value(1).toString()))
+                m_stale.append(id); // two rows for one movement: one goes
+            else
+                m_earlier.insert(query.value(1).toString(), row);
+        }
+    }
+
+    // The earlier payments no new row stood for go.
+    void finish()
+    {
+        for (const Earlier &row : std::as_const(m_earlier))
+            m_stale.append(row.id);
+        if (m_stale.isEmpty())
+            return;
+        Db::Query remove(m_database, m_transaction);
+        remove.setSql(QStringLiteral("delete from pay where id = ?"));
+        remove.prepare();
+        for (const int id : std::as_const(m_stale)) {
+            remove.setParameters({id});
+            remove.execute();
+        }
+    }
+
+    void prepare()
+    {
+        readFirmsByInn();
+        readAssigned();
+        m_store.setSql(QStringLiteral(
+            "insert into pay (firm_id, paydate, descr, cost, kind, bf, y, source, import_key) "
+            "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        m_store.prepare();
+        m_keep.setSql(QStringLiteral(
+            "insert into pay_unmatched (source, y, paydate, kind, cost, inn, payer, descr, bf, "
+            "reason, import_key) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        m_keep.prepare();
+        if (!m_earlier.isEmpty()) {
+            m_change.setSql(QStringLiteral("update pay set firm_id = ?, paydate = ?, descr = ?, "
+                                           "cost = ?, kind = ? where id = ?"));
+            m_change.prepare();
+        }
+    }
+
+    void take(const Accounting::Movement &movement)
+    {
+        const bool accounting = m_source == PaymentSource::Accounting8;
+        if (accounting && !taken8(movement))
+            return;
+        if (!movement.skipReason.isEmpty()) {
+            ++m_result.taken;
+            return skip(movement, movement.skipReason);
+        }
+        if (movement.moment.date().year() != m_year)
+            return; // not the year asked for, whatever the source says
+        ++m_result.taken;
+        const QString key = keyOf(movement);
+        if (targeted(movement.text))
+            return skip(movement, Texts::targetedPayment());
+        if (m_assigned.contains(key))
+            return skip(movement, Texts::alreadyAssigned());
+
+        const std::optional<int> billNumber = billFirmNumber(movement.text);
+        QString kind = billNumber ? dues
+                                  : accounting ? accountingKind(movement.text)
+                                               : bankKind(movement.text);
+        const QString text = accounting ? movement.text.toLower() : movement.text;
+        const QString inn = cutInn(movement.inn);
+        const QDate date = movement.moment.date();
+        const Db::Decimal amount(movement.amount, 2);
+        m_result.log.append(statementText(m_source, inn, date.toString(QStringLiteral("dd.MM.yyyy")),
+                                          text, amount.toString(), kind));
+
+        QString reason = movement.readProblem;
+        int firm = 0;
+        if (reason.isEmpty() && billNumber)
+            firm = firmOfBill(*billNumber, movement.text, reason);
+        if (reason.isEmpty() && firm == 0)
+            firm = firmOfInn(inn, reason);
+        if (reason.isEmpty() && kind.isEmpty())
+            reason = Texts::noKind();
+        if (!reason.isEmpty())
+            return keep(movement, text, kind, key, reason);
+        ++m_result.stored;
+        const auto earlier = m_earlier.constFind(key);
+        if (earlier == m_earlier.cend()) {
+            m_store.setParameters({firm, date, text, QVariant::fromValue(amount), kind, bf(),
+                                   m_year, m_code, key});
+            m_store.execute();
+            return;
+        }
+        const Earlier row = *earlier;
+        m_earlier.erase(earlier);
+        if (row.firm == firm && row.date == date && row.amount == amount && row.kind == kind
+            && row.text == text)
+            return;
+        m_change.setParameters({firm, date, text, QVariant::fromValue(amount), kind, row.id});
+        m_change.execute();
+    }
+
+private:
+    // A payment an earlier import of the source stored.
+    struct Earlier
+    {
+        int id = 0;
+        int firm = 0;
+        QDate date;
+        Db::Decimal amount;
+        QString kind;
+        QString text;
+    };
+
+    QVariant bf() const
+    {
+        return m_source == PaymentSource::BankStatement ? QVariant(QStringLiteral("С"))
+                                                        : QVariant();
+    }
+
+    // The source's code and the movement's identity; equal movements of one reading are told
+    // apart by their order, which the next reading of the same source repeats.
+    QString keyOf(const Accounting::Movement &movement)
+    {
+        const QString key = m_code + QLatin1Char(' ') + movement.identity;
+        const int seen = ++m_seen[key];
+        return (seen == 1 ? key : key + QLatin1Char('#') + QString::number(seen)).left(250);
+    }
+
+    void skip(const Accounting::Movement &movement, const QString &reason)
+    {
+        ++m_result.skipped;
+        m_result.log.append(Texts::skippedDocument().arg(
+            movement.identity, movement.moment.date().toString(QStringLiteral("dd.MM.yyyy")),
+            Db::Decimal(movement.amount, 2).toString(),
+            movement.payer.isEmpty() ? movement.inn : movement.payer, reason));
+    }
+
+    // texts cut to their columns: a payer's odd number never stops the import
+    void keep(const Accounting::Movement &movement, const QString &text, const QString &kind,
+              const QString &key, const QString &reason)
+    {
+        m_keep.setParameters({m_code, m_year, movement.moment.date(),
+                              kind.isEmpty() ? QVariant() : QVariant(kind),
+                              QVariant::fromValue(Db::Decimal(movement.amount, 2)),
+                              movement.inn.trimmed().left(40), movement.payer.left(250), text, bf(),
+                              reason.left(100), key});
+        m_keep.execute();
+        ++m_result.unmatched;
+        m_result.log.append(reason);
+    }
+
+    int firmOfInn(const QString &inn, QString &reason) const
+    {
+        bool number = false;
+        const qint64 innNumber = inn.toLongLong(&number);
+        const QList<int> owners = number ? m_firmsByInn.value(innNumber) : QList<int>();
+        if (owners.size() == 1)
+            return owners.constFirst();
+        reason = (owners.isEmpty() ? Texts::noFirmWithInn() : Texts::severalFirmsWithInn())
+                     .arg(inn.left(40));
+        return 0;
+    }
+
+    // The firm whose bill the text names; 0 when no firm has its number, so the payer's
+    // taxpayer number decides.
+    int firmOfBill(int number, const QString &text, QString &reason)
+    {
+        if (!m_firmsByBill)
+            readFirmsByBill();
+        const QList<int> firms = m_firmsByBill->value(number);
+        if (firms.size() > 1)
+            reason = Texts::severalFirmsWithBill()
+                         .arg(billPattern().match(text).captured(0))
+                         .arg(number);
+        return firms.size() == 1 ? firms.constFirst() : 0;
+    }
+
+    void readFirmsByInn()
+    {
+        Db::Query query(m_database, m_transaction);
+        query.setSql(QStringLiteral("select inn, id from firm"));
+        query.execute();
+        while (query.next())
+            m_firmsByInn[query.value(0).toLongLong()].append(query.value(1).toInt());
+    }
+
+    // A bill prints the firm's register number, from the newest decision that gives one, else
+    // the firm's key.
+    void readFirmsByBill()
+    {
+        QHash<int, QList<int>> byNumber;
+        QHash<int, int> byKey;
+        Db::Query query(m_database, m_transaction);
+        query.setSql(QStringLiteral(
+            "select f.id, (select first 1 p.rn from p_i p where p.firm_id = f.id and p.rn is "
+            "not null order by p.date_ desc, p.id desc, p.kind desc) from firm f"));
+        query.execute();
+        while (query.next()) {
+            const int firm = query.value(0).toInt();
+            if (query.value(1).isNull())
+                byKey.insert(firm, firm);
+            else
+                byNumber[query.value(1).toInt()].append(firm);
+        }
+        for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
+            if (!byNumber.contains(it.key()))
+                byNumber[it.key()].append(it.value());
+        }
+        m_firmsByBill = std::move(byNumber);
+    }
+
+    // Payments assigned to a firm from the review list stand for their movements.
+    void readAssigned()
+    {
+        Db::Query query(m_database, m_transaction);
+        query.setSql(QStringLiteral("select import_key from pay where source is null and y = ? "
+                                    "and import_key starting with ?"));
+        query.setParameters({m_year, m_code + QLatin1Char(' ')});
+        query.execute();
+        while (query.next())
+            m_assigned.insert(query.value(0).toString());
+    }
+
+    Db::Database &m_database;
+    Db::Transaction &m_transaction;
+    PaymentSource m_source;
+    int m_year;
+    QString m_code;
+    ImportResult &m_result;
+    Db::Query m_store;
+    Db::Query m_keep;
+    Db::Query m_change;
+    QHash<QString, Earlier> m_earlier; // by movement
+    QList<int> m_stale;                // earlier payments no movement of this reading keeps
+    QHash<qint64, QList<int>> m_firmsByInn;
+    std::optional<QHash<int, QList<int>>> m_firmsByBill; // read when a text first names a bill
+    QSet<QString> m_assigned;
+    QHash<QString, int> m_seen;
+};
 
 } // namespace
 
@@ -98,6 +377,26 @@ QString cutInn(const QString &inn)
     return slash < 0 ? trimmed : trimmed.left(slash).trimmed();
 }
 
+std::optional<int> billFirmNumber(const QString &text)
+{
+    if (!text.contains(QStringLiteral("ЧВ"), Qt::CaseInsensitive))
+        return std::nullopt; // most texts: no pattern to run
+    const QRegularExpressionMatch match = billPattern().match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int month = match.capturedView(2).left(2).toInt();
+    bool number = false;
+    const int firm = match.capturedView(1).toInt(&number);
+    if (!number || month < 1 || month > 12)
+        return std::nullopt;
+    return firm;
+}
+
+QString ImportResult::summary() const
+{
+    return Texts::importSummary().arg(taken).arg(stored).arg(unmatched).arg(skipped);
+}
+
 PaymentImport::PaymentImport(Db::Database &database, PaymentSource source, int year)
     : m_database(database), m_source(source), m_year(year)
 {
@@ -106,38 +405,13 @@ PaymentImport::PaymentImport(Db::Database &database, PaymentSource source, int y
 ImportResult PaymentImport::run(Accounting::PaymentReader &reader, const Progress &progress)
 {
     ImportResult result;
+    // the source is read whole for its period before anything is changed
+    const Accounting::Period period = reader.period(m_year);
     Db::Transaction transaction(m_database);
     try {
-        const QString source = sourceCode(m_source);
-        Db::Query remove(m_database, transaction);
-        remove.setSql(QStringLiteral(
-            "delete from pay where source = ? and y = ? and cost > 0"));
-        remove.setParameters({source, m_year});
-        remove.execute();
-        remove.setSql(QStringLiteral("delete from pay_unmatched where source = ? and y = ?"));
-        remove.setParameters({source, m_year});
-        remove.execute();
-
-        const QHash<qint64, QList<int>> firms = firmsByInn(m_database, transaction);
-        const QVariant bf = m_source == PaymentSource::BankStatement ? QVariant(QStringLiteral("С"))
-                                                                    : QVariant();
-        Db::Query store(m_database, transaction);
-        store.setSql(QStringLiteral(
-            "insert into pay (firm_id, paydate, descr, cost, kind, bf, y, source) "
-            "values (?, ?, ?, ?, ?, ?, ?, ?)"));
-        store.prepare();
-        // a payment assigned to a firm after an earlier import is the firm's now
-        Db::Query assigned(m_database, transaction);
-        assigned.setSql(QStringLiteral(
-            "select count(*) from pay where source is null and y = ? and paydate = ? and "
-            "cost = ? and kind = ? and descr = ?"));
-        assigned.prepare();
-        Db::Query keep(m_database, transaction);
-        keep.setSql(QStringLiteral(
-            "insert into pay_unmatched (source, y, paydate, kind, cost, inn, payer, descr, bf, "
-            "reason) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        keep.prepare();
-
+        ImportRun import(m_database, transaction, m_source, m_year, result);
+        import.replace(period);
+        import.prepare();
         int read = 0;
         bool cancelled = false;
         reader.read(m_year, [&](const Accounting::Movement &movement) {
@@ -146,70 +420,32 @@ ImportResult PaymentImport::run(Accounting::PaymentReader &reader, const Progres
                 cancelled = true;
                 return false;
             }
-            if (movement.moment.date().year() != m_year)
-                return true; // not the year asked for, whatever the source says
-            const bool accounting = m_source == PaymentSource::Accounting8;
-            if (accounting && !taken8(movement))
-                return true;
-            ++result.taken;
-            const QString kind = accounting ? accountingKind(movement.text)
-                                            : bankKind(movement.text);
-            if (kind.isEmpty())
-                return true;
-            const QString text = accounting ? movement.text.toLower() : movement.text;
-            const QDate date = movement.moment.date();
-            const Db::Decimal amount(movement.amount, 2);
-            const QString inn = cutInn(movement.inn);
-            const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
-            result.log.append(statementText(m_source, inn, day, text, amount.toString(), kind));
-            bool number = false;
-            const qint64 innNumber = inn.toLongLong(&number);
-            const QList<int> owners = number ? firms.value(innNumber) : QList<int>();
-            if (owners.size() == 1) {
-                store.setParameters({owners.constFirst(), date, text, QVariant::fromValue(amount),
-                                     kind, bf, m_year, source});
-                store.execute();
-                ++result.stored;
-                return true;
-            }
-            assigned.setParameters({m_year, date, QVariant::fromValue(amount), kind, text});
-            assigned.execute();
-            const bool alreadyAssigned = assigned.next() && assigned.value(0).toInt() > 0;
-            assigned.close();
-            if (alreadyAssigned)
-                return true;
-            // texts cut to their columns: a payer's odd number never stops the import
-            const QString reason = (owners.isEmpty() ? Texts::noFirmWithInn()
-                                                     : Texts::severalFirmsWithInn())
-                                       .arg(inn.left(40));
-            keep.setParameters({source, m_year, date, kind, QVariant::fromValue(amount),
-                                movement.inn.trimmed().left(40), movement.payer.left(250), text,
-                                bf, reason.left(100)});
-            keep.execute();
-            ++result.unmatched;
-            result.log.append(reason);
+            import.take(movement);
             return true;
         });
         if (cancelled)
             throw Ui::UserError::silent();
+        import.finish();
         transaction.commit();
     } catch (...) {
         if (transaction.isActive())
             transaction.rollback();
         throw;
     }
+    result.log = reader.notes() + result.log;
     return result;
 }
 
-void assignUnmatchedPayment(Db::Database &database, int unmatchedId, int firm)
+void assignUnmatchedPayment(Db::Database &database, int unmatchedId, int firm,
+                            const QString &kind)
 {
     Db::Transaction transaction(database);
     try {
         Db::Query query(database, transaction);
         query.setSql(QStringLiteral(
-            "insert into pay (firm_id, paydate, descr, cost, kind, bf, y) select ?, paydate, "
-            "descr, cost, kind, bf, y from pay_unmatched where id = ?"));
-        query.setParameters({firm, unmatchedId});
+            "insert into pay (firm_id, paydate, descr, cost, kind, bf, y, import_key) select ?, "
+            "paydate, descr, cost, ?, bf, y, import_key from pay_unmatched where id = ?"));
+        query.setParameters({firm, kind, unmatchedId});
         query.execute();
         query.setSql(QStringLiteral("delete from pay_unmatched where id = ?"));
         query.setParameters({unmatchedId});

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace Accounting {
 class PaymentReader;
@@ -33,19 +34,31 @@ QString accountingKind(const QString &text);
 QString bankKind(const QString &text);
 // The taxpayer number the accounting gives, trimmed and cut before the first "/".
 QString cutInn(const QString &inn);
+// The number of one of the association's dues bills in a payment's purpose, as the bill prints
+// it ("ЧВ-6/1226": the firm's register number, else its key, then month and year); the firm's
+// number, or nothing when the text names no bill.
+std::optional<int> billFirmNumber(const QString &text);
 
+// Every document read ends in exactly one of: stored, kept for review, skipped.
 struct ImportResult
 {
-    int taken = 0;     // rows that passed the account rule, dropped ones too
+    int taken = 0;     // documents read: a statement's every document, 1C 8's movements that
+                       // pass the account rule
     int stored = 0;    // payments written to the firms' accounts
-    int unmatched = 0; // rows for no firm or for several: kept for review
-    QStringList log;   // one line a row: its statement, and why a row was not stored
+    int unmatched = 0; // kept for review, each with its reason
+    int skipped = 0;   // not payments of dues (outgoing, targeted, ...), each logged with why
+    QStringList log;   // what the reading noticed, then one line a row: its statement, and why
+                       // a row was not stored
+    // «Прочитано N: загружено A, на разбор B, пропущено C»
+    QString summary() const;
 };
 
 // One import of one year from one source, as one transaction on a connection of its own
-// making: the source's earlier rows of the year go, the new rows come, and a failure of
-// reading, of the database or a cancel leaves everything as it was. Every value is a bound
-// parameter; the log shows each row as the statement it stands for.
+// making: the source's earlier rows (and rows kept for review) of the period the reading
+// covers go, the new rows come, and a failure of reading, of the database or a cancel leaves
+// everything as it was. Each row carries its movement's identity; a movement already assigned
+// to a firm from the review list is not stored again. Every value is a bound parameter; the
+// log shows each row as the statement it stands for.
 class PaymentImport
 {
 public:
@@ -63,9 +76,10 @@ private:
     int m_year;
 };
 
-// Makes the payment kept for review a payment of `firm`, in one transaction; it is then the
-// firm's like one typed by hand, and a later import of its year does not list it again.
-// Throws Db::Error.
-void assignUnmatchedPayment(Db::Database &database, int unmatchedId, int firm);
+// Makes the payment kept for review a payment of `firm` of `kind`, in one transaction; it is
+// then the firm's like one typed by hand and keeps its movement's identity, so a later import
+// neither lists it again nor stores it a second time. Throws Db::Error.
+void assignUnmatchedPayment(Db::Database &database, int unmatchedId, int firm,
+                            const QString &kind);
 
 } // namespace Firms

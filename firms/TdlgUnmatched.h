@@ -5,6 +5,7 @@
 #include <memory>
 
 class QComboBox;
+class QHBoxLayout;
 class QPushButton;
 
 namespace Db {
@@ -19,8 +20,10 @@ class DBGrid;
 
 namespace Firms {
 
-// "Неразнесенные платежи": the imported payments that no single firm has the payer's ИНН
-// of. The user chooses a firm for one and it becomes that firm's payment.
+// "Неразнесенные платежи": the imported payments the import could not give to a firm, each
+// with its reason (no single firm has the payer's ИНН, the purpose names no kind, the payer
+// could not be read). The user chooses the firm and the kind for one and it becomes that
+// firm's payment.
 class TdlgUnmatched : public QDialog
 {
     Q_OBJECT
@@ -33,7 +36,10 @@ public:
     Db::DataSet *fdsFirms() const { return m_firms.get(); }
     Grid::DBGrid *grid() const { return m_grid; }
     QComboBox *firmChooser() const { return m_firm; }
-    // Assigns the current payment to the firm chosen; false when nothing was assigned.
+    // The kinds of payment; it follows the current payment's kind, where it has one.
+    QComboBox *kindChooser() const { return m_kind; }
+    // Assigns the current payment to the firm chosen, of the kind chosen; false when nothing
+    // was assigned.
     bool assignCurrent();
 
 signals:
@@ -41,12 +47,17 @@ signals:
     void assigned(int firm);
 
 private:
+    QHBoxLayout *buildChoosers();
+    void showCurrentKind();
+
     Db::Database &m_database;
     std::unique_ptr<Db::Transaction> m_transaction;
     std::unique_ptr<Db::DataSet> m_payments;
     std::unique_ptr<Db::DataSet> m_firms;
+    std::unique_ptr<Db::DataSet> m_kinds;
     Grid::DBGrid *m_grid = nullptr;
     QComboBox *m_firm = nullptr;
+    QComboBox *m_kind = nullptr;
     QPushButton *m_assign = nullptr;
 };
 

@@ -413,9 +413,9 @@ void TfrmFirm::runImport(Accounting::PaymentReader &reader, PaymentSource source
             return !progress.wasCanceled();
         });
     progress.close(); // a failure closes it as it goes
-    services().logLines(result.log, true);
+    services().logLines(result.log + QStringList{result.summary()}, true);
     fdsFirm->reopen();
-    Framework::showInformation(this, Texts::importCount().arg(result.stored).arg(result.unmatched));
+    Framework::showInformation(this, result.summary());
 }
 
 void TfrmFirm::aUnmatchedExecute()

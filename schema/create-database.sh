@@ -9,4 +9,8 @@ rm -f "$target"
 {
     printf "create database '%s' page_size 8192 default character set UTF8 collation UNICODE;\n" "$target"
     cat "$here"/0*.sql
+    # changes to the schema above, each a self-contained script, in name order
+    for step in "$here"/steps/*.sql; do
+        [ -e "$step" ] && cat "$step"
+    done
 } | "$isql" -q -bail -ch UTF8 >/dev/null

@@ -81,7 +81,14 @@ Options parse(const QStringList &arguments)
     return options;
 }
 
-std::unique_ptr<Accounting::PaymentReader> readerFor(const Options &options)
+// The service and user of the 1C password, so that a password 1C refuses is forgotten.
+struct Login
+{
+    QString service;
+    QString user;
+};
+
+std::unique_ptr<Accounting::PaymentReader> readerFor(const Options &options, Login &login)
 {
     const Ui::SettingsStore store = Ui::SettingsStore::program();
     const QString section = Firms::Texts::importCategory();
@@ -109,6 +116,7 @@ std::unique_ptr<Accounting::PaymentReader> readerFor(const Options &options)
         throw Failure{SourceMissing, tr("Нет пароля 1С: ни в хранилище паролей, ни в "
                                         "VIRDA_1C_PASSWORD")};
     settings.password = *password;
+    login = Login{settings.serviceUrl.toString(QUrl::RemoveUserInfo), settings.user};
     return std::make_unique<Accounting::ODataReader>(settings);
 }
 
@@ -116,29 +124,44 @@ std::unique_ptr<Accounting::PaymentReader> readerFor(const Options &options)
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
+    Login login;
+    bool reading = true; // a failure that is neither the source's nor the database's own
     try {
         const Options options = parse(arguments);
-        const std::unique_ptr<Accounting::PaymentReader> reader = readerFor(options);
+        const std::unique_ptr<Accounting::PaymentReader> reader = readerFor(options, login);
         const std::unique_ptr<Db::Database> database = App::connectForBatch(options.database);
+        reading = false;
         const Firms::ImportResult result =
             Firms::PaymentImport(*database, options.source, options.year).run(*reader);
         const QString stamp =
             QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
         for (const QString &line : result.log)
             out << stamp << QLatin1Char(' ') << line << QLatin1Char('\n');
-        out << Firms::Texts::importCount().arg(result.stored).arg(result.unmatched)
-            << QLatin1Char('\n');
+        out << result.summary() << QLatin1Char('\n');
         out.flush();
         return Done;
     } catch (const Failure &failure) {
         err << failure.text << QLatin1Char('\n');
         return failure.code;
     } catch (const Accounting::ReadError &error) {
+        // asked again next time, as the window does
+        if (error.isLoginRefused() && !login.service.isEmpty())
+            Firms::AccountingPassword::forget(login.service, login.user);
         err << error.text() << QLatin1Char('\n');
         return ReadingFailed;
     } catch (const Db::Error &error) {
         err << error.userText() << QLatin1Char('\n');
         return DatabaseFailed;
+    } catch (const Ui::UserError &error) {
+        err << tr("Импорт не выполнен: %1").arg(error.text()) << QLatin1Char('\n');
+        return reading ? ReadingFailed : DatabaseFailed;
+    } catch (const std::exception &error) {
+        err << tr("Импорт не выполнен: %1").arg(QString::fromLocal8Bit(error.what()))
+            << QLatin1Char('\n');
+        return reading ? ReadingFailed : DatabaseFailed;
+    } catch (...) {
+        err << tr("Импорт не выполнен: неизвестная ошибка") << QLatin1Char('\n');
+        return reading ? ReadingFailed : DatabaseFailed;
     }
 }
 

@@ -16,10 +16,12 @@ inline QString odataSource() { return tr("1С 8"); }
 
 // The bank exchange text
 inline QString cannotOpen() { return tr("Не удалось открыть файл «%1»: %2"); }
-inline QString atLine() { return tr("Строка %1: %2"); }
+inline QString atLine() { return tr("Строка %1 (кодировка %2): %3"); }
 inline QString notBankExchange() { return tr("файл не является выпиской 1CClientBankExchange"); }
 inline QString unknownEncoding() { return tr("неизвестная кодировка «%1»"); }
+inline QString unreadableEncoding() { return tr("неизвестная кодировка"); }
 inline QString noEquals() { return tr("нет знака «=» в строке «%1»"); }
+inline QString noEqualsUnreadable() { return tr("нет знака «=» в строке, текст которой не читается в этой кодировке"); }
 inline QString unexpectedLine() { return tr("«%1» здесь не ожидается"); }
 inline QString documentNotEnded() { return tr("документ не закончен строкой КонецДокумента"); }
 inline QString accountSectionNotEnded() { return tr("секция расчётного счёта не закрыта строкой КонецРасчСчет"); }
@@ -29,7 +31,13 @@ inline QString noDate() { return tr("в документе нет даты (Да
 inline QString badAmount() { return tr("«%1» не является суммой с не более чем двумя знаками после запятой"); }
 inline QString noAmount() { return tr("в документе нет суммы (Сумма)"); }
 inline QString noOwnAccount() { return tr("В выписке не указан расчётный счёт (РасчСчет)."); }
+inline QString severalAccounts() { return tr("В выписке несколько счетов (%1): укажите счёт ассоциации в настройках (раздел «1С», значение «Расчетный счет»)."); }
 inline QString otherAccount() { return tr("Выписка по счету %1, а не по счету ассоциации %2"); }
+inline QString readAsUtf8() { return tr("Выписка «%1» записана в UTF-8, хотя в ней указана кодировка «%2»: прочитана как UTF-8"); }
+inline QString readAsOtherPage() { return tr("Выписка «%1» записана в кодировке %2, хотя в ней указана «%3»: прочитана в %2"); }
+inline QString outgoingDocument() { return tr("исходящий платёж"); }
+inline QString otherAccountDocument() { return tr("документ не по счёту ассоциации"); }
+inline QString outsideYear() { return tr("дата %1 вне учётного года %2"); }
 
 // 1C:Enterprise 8 over OData
 inline QString noConnection() { return tr("Нет связи с 1С: %1"); }
@@ -44,5 +52,6 @@ inline QString noRecordsType() { return tr("В описании данных 1С
 inline QString noProperty() { return tr("В описании движений регистра бухгалтерии «%1» нет реквизита %2."); }
 inline QString badODataAmount() { return tr("1С прислала сумму «%1», которая не является числом с не более чем двумя знаками после запятой."); }
 inline QString badPeriod() { return tr("1С прислала дату движения «%1» в неизвестном виде."); }
+inline QString counterpartyUnread() { return tr("контрагент 1С не прочитан: %1"); }
 
 } // namespace Accounting::Texts

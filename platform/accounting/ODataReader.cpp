@@ -14,7 +14,7 @@ namespace {
 
 const QLatin1String EmptyKey("00000000-0000-0000-0000-000000000000");
 
-QString period(QDate date, QTime time)
+QString periodText(QDate date, QTime time)
 {
     return QDateTime(date, time).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
@@ -94,8 +94,8 @@ bool ODataReader::readMonth(int year, int month, const Take &take)
     const QJsonObject reply = m_connection->getJson(
         QStringLiteral("AccountingRegister_%1/RecordsWithExtDimensions("
                        "StartPeriod=datetime'%2',EndPeriod=datetime'%3')?$format=json")
-            .arg(m_settings.accountingRegister, period(start.date(), start.time()),
-                 period(end.date(), end.time())));
+            .arg(m_settings.accountingRegister, periodText(start.date(), start.time()),
+                 periodText(end.date(), end.time())));
     for (const QJsonValue value : valuesOf(reply)) {
         const QJsonObject row = value.toObject();
         // storno and other inactive rows come too
@@ -129,6 +129,15 @@ Movement ODataReader::movementOf(const QJsonObject &row)
     movement.creditAccount =
         m_accountCodes->value(row.value(QLatin1String("AccountCr_Key")).toString());
     movement.text = row.value(m_fields->text).toString();
+    // the recorder and its line name a movement; a publication without the recorder leaves
+    // the moment and the accounts to tell rows apart
+    const QString recorder = row.value(QLatin1String("Recorder")).toString();
+    const QString line = row.value(QLatin1String("LineNumber")).toVariant().toString();
+    movement.identity = recorder.isEmpty()
+        ? QStringList{moment, line, amount, row.value(QLatin1String("AccountDr_Key")).toString(),
+                      row.value(QLatin1String("AccountCr_Key")).toString()}
+              .join(QLatin1Char('/'))
+        : recorder + QLatin1Char('/') + line;
     const QString catalogue = QStringLiteral("Catalog_") + m_settings.counterparties;
     const QString key = row.value(QLatin1String("ExtDimensionCr1")).toString();
     const QString type = row.value(QLatin1String("ExtDimensionCr1_Type")).toString();
@@ -138,6 +147,7 @@ Movement ODataReader::movementOf(const QJsonObject &row)
         movement.counterpartyCode = payer.code;
         movement.inn = payer.inn;
         movement.payer = payer.name;
+        movement.readProblem = payer.problem;
     }
     return movement;
 }
@@ -147,13 +157,24 @@ const ODataReader::Counterparty &ODataReader::counterparty(const QString &key)
     const auto known = m_counterparties.constFind(key);
     if (known != m_counterparties.cend())
         return *known;
-    const QJsonObject entity = entityOf(m_connection->getJson(
-        QStringLiteral("Catalog_%1(guid'%2')?$select=Ref_Key,Code,Description,ИНН&$format=json")
-            .arg(m_settings.counterparties, key)));
+    // a counterparty that cannot be read costs only its own rows, which go for review; a
+    // refused login stops the whole reading
+    QJsonObject entity;
+    try {
+        entity = entityOf(m_connection->getJson(
+            QStringLiteral("Catalog_%1(guid'%2')?$select=Ref_Key,Code,Description,ИНН&$format=json")
+                .arg(m_settings.counterparties, key)));
+    } catch (const ReadError &error) {
+        if (error.isLoginRefused())
+            throw;
+        return *m_counterparties.insert(
+            key, Counterparty{{}, {}, {}, Texts::counterpartyUnread().arg(error.text())});
+    }
     return *m_counterparties.insert(
         key, Counterparty{entity.value(QLatin1String("Code")).toString().trimmed(),
                           entity.value(QStringLiteral("ИНН")).toString().trimmed(),
-                          entity.value(QLatin1String("Description")).toString().trimmed()});
+                          entity.value(QLatin1String("Description")).toString().trimmed(),
+                          {}});
 }
 
 } // namespace Accounting

@@ -49,6 +49,7 @@ private:
         QString code;
         QString inn;
         QString name;
+        QString problem; // why it could not be read; its rows go for review
     };
 
     void readDescription();

@@ -55,7 +55,7 @@ void tst_ImportCli::run_data()
     QTest::newRow("statement")
         << QStringList{"--source", "bank", "--year", "2024", "--file",
                        files + "/statement-1251.txt", "--database", "$BASE"}
-        << 0 << "Загружено 1, не разнесено" << "";
+        << 0 << "Прочитано 5: загружено 1, на разбор 1, пропущено 3\n" << "";
 }
 
 void tst_ImportCli::run()
@@ -82,8 +82,13 @@ void tst_ImportCli::run()
     QVERIFY2(process.exitCode() == exitCode, qPrintable(out + err));
     QVERIFY2(out.contains(output), qPrintable(out));
     QVERIFY2(err.contains(message), qPrintable(err));
-    if (exitCode == 0)
+    if (exitCode == 0) {
         QVERIFY2(out.contains(QStringLiteral("Членский взнос")), qPrintable(out));
+        QVERIFY2(out.endsWith(output), qPrintable(out)); // the summary is the last line
+        // one line for each skipped document, with its reason
+        QVERIFY2(out.contains(QStringLiteral(": исходящий платёж\n")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral(": целевой взнос\n")), qPrintable(out));
+    }
 }
 
 QTEST_MAIN(tst_ImportCli)

@@ -330,7 +330,12 @@ void tst_FirmRegister::bankStatementImported()
     QCOMPARE(asked.at(1), asked.at(0));
     const int unmatched = database->queryValue(QStringLiteral(
         "select count(*) from pay_unmatched")).toInt();
-    QCOMPARE(asked.at(2), QStringLiteral("Загружено %1, не разнесено %2").arg(imported()).arg(unmatched));
+    // every document is counted: the payment, the entrance fee whose kind the bank's rules do
+    // not know, the outgoing order, the targeted fee and the document of the year before
+    QCOMPARE(unmatched, 1);
+    QCOMPARE(asked.at(2), QStringLiteral("Прочитано 5: загружено %1, на разбор %2, пропущено 3")
+                              .arg(imported()).arg(unmatched));
+    QCOMPARE(logged.constLast(), asked.at(2));
     QCOMPARE(database->queryValue(QStringLiteral(
                  "select list(firm_id || ' ' || paydate || ' ' || kind || ' ' || cost, '; ') "
                  "from pay where source = 'банк'")).toString(),

@@ -21,6 +21,10 @@ private slots:
     void refused_data();
     void refused();
     void cancel();
+    void bankClients_data();
+    void bankClients();
+    void unreadable_data();
+    void unreadable();
 };
 
 namespace {
@@ -32,9 +36,18 @@ QString dataFile(const char *name)
     return QStringLiteral(VIRDA_BANK_FILES "/") + QString::fromLatin1(name);
 }
 
+QString bankFile(const char *name)
+{
+    return QStringLiteral(VIRDA_BANK_FILES "/banks/") + QString::fromLatin1(name);
+}
+
 struct Reading
 {
-    QStringList movements;
+    QStringList movements; // the payments handed over
+    QStringList skipped;   // "number: reason" of the documents handed over as no payment
+    QStringList identities;
+    QStringList notes;
+    Period period;
     QString error;
 };
 
@@ -43,10 +56,17 @@ Reading readAll(const QString &path, const QString &ownAccount, int year)
     Reading reading;
     BankExchangeReader reader(path, ownAccount);
     try {
+        reading.period = reader.period(year);
         reader.read(year, [&](const Movement &m) {
-            reading.movements.append(describe(m));
+            if (m.skipReason.isEmpty())
+                reading.movements.append(describe(m));
+            else
+                reading.skipped.append(m.identity.section(QLatin1Char('/'), 0, 0) + ": "
+                                       + m.skipReason);
+            reading.identities.append(m.identity);
             return true;
         });
+        reading.notes = reader.notes();
     } catch (const ReadError &e) {
         reading.error = e.text();
     }
@@ -182,7 +202,7 @@ void tst_BankExchangeReader::statements_data()
         << "Выписка по счету 40702810000000009999, а не по счету ассоциации " + OwnAccount;
     QTest::newRow("document without end")
         << dataFile("malformed.txt") << OwnAccount << 2024 << QStringList()
-        << "Строка 22: документ не закончен строкой КонецДокумента";
+        << "Строка 22 (кодировка Windows-1251): документ не закончен строкой КонецДокумента";
     QTest::newRow("no file") << dataFile("absent.txt") << OwnAccount << 2024 << QStringList()
                              << "Не удалось открыть файл «" + dataFile("absent.txt") +
                                     "»: No such file or directory";
@@ -209,48 +229,48 @@ void tst_BankExchangeReader::refused_data()
     QTest::newRow("good statement") << 0 << ""
                                     << "";
     QTest::newRow("no first line") << 1 << ""
-                                   << "Строка 1: файл не является выпиской 1CClientBankExchange";
+                                   << "Строка 1 (кодировка Windows-1251): файл не является выпиской 1CClientBankExchange";
     QTest::newRow("another first line")
         << 1 << "1CClientBankExchange2"
-        << "Строка 1: файл не является выпиской 1CClientBankExchange";
+        << "Строка 1 (кодировка Windows-1251): файл не является выпиской 1CClientBankExchange";
     QTest::newRow("unknown encoding") << 3 << "Кодировка=KOI8-R"
-                                      << "Строка 3: неизвестная кодировка «KOI8-R»";
+                                      << "Строка 3 (кодировка Windows-1251): неизвестная кодировка «KOI8-R»";
     QTest::newRow("line without equals") << 11 << "Сумма 10.00"
-                                         << "Строка 11: нет знака «=» в строке «Сумма 10.00»";
+                                         << "Строка 11 (кодировка Windows-1251): нет знака «=» в строке «Сумма 10.00»";
     QTest::newRow("document without end")
         << 14 << ""
-        << "Строка 9: документ не закончен строкой КонецДокумента";
+        << "Строка 9 (кодировка Windows-1251): документ не закончен строкой КонецДокумента";
     QTest::newRow("document in a document")
         << 14 << "СекцияДокумент=Платежное поручение"
-        << "Строка 9: документ не закончен строкой КонецДокумента";
+        << "Строка 9 (кодировка Windows-1251): документ не закончен строкой КонецДокумента";
     QTest::newRow("end without document") << 9 << "КонецДокумента"
-                                          << "Строка 9: «КонецДокумента» здесь не ожидается";
+                                          << "Строка 9 (кодировка Windows-1251): «КонецДокумента» здесь не ожидается";
     QTest::newRow("account section never closed")
         << 8 << ""
-        << "Строка 5: секция расчётного счёта не закрыта строкой КонецРасчСчет";
+        << "Строка 5 (кодировка Windows-1251): секция расчётного счёта не закрыта строкой КонецРасчСчет";
     // the document before it is complete and of the year: still nothing is handed over
     QTest::newRow("no end of file")
         << 15 << ""
-        << "Строка 14: нет строки КонецФайла: файл записан не полностью";
+        << "Строка 14 (кодировка Windows-1251): нет строки КонецФайла: файл записан не полностью";
     QTest::newRow("bad date") << 10 << "Дата=31.02.2024"
-                              << "Строка 10: «31.02.2024» не является датой вида ДД.ММ.ГГГГ";
+                              << "Строка 10 (кодировка Windows-1251): «31.02.2024» не является датой вида ДД.ММ.ГГГГ";
     QTest::newRow("bad receipt date")
         << 12 << "ДатаПоступило=2024-02-01"
-        << "Строка 12: «2024-02-01» не является датой вида ДД.ММ.ГГГГ";
+        << "Строка 12 (кодировка Windows-1251): «2024-02-01» не является датой вида ДД.ММ.ГГГГ";
     QTest::newRow("no date") << 10 << ""
-                             << "Строка 9: в документе нет даты (Дата)";
+                             << "Строка 9 (кодировка Windows-1251): в документе нет даты (Дата)";
     QTest::newRow("three fraction digits")
         << 11 << "Сумма=10.005"
-        << "Строка 11: «10.005» не является суммой с не более чем двумя знаками после запятой";
+        << "Строка 11 (кодировка Windows-1251): «10.005» не является суммой с не более чем двумя знаками после запятой";
     QTest::newRow("negative amount")
         << 11 << "Сумма=-10.00"
-        << "Строка 11: «-10.00» не является суммой с не более чем двумя знаками после запятой";
+        << "Строка 11 (кодировка Windows-1251): «-10.00» не является суммой с не более чем двумя знаками после запятой";
     QTest::newRow("no amount") << 11 << ""
-                               << "Строка 9: в документе нет суммы (Сумма)";
+                               << "Строка 9 (кодировка Windows-1251): в документе нет суммы (Сумма)";
     // a bad document outside the year and not to the association still refuses the file
     QTest::newRow("bad amount elsewhere")
         << 13 << "ПолучательСчет=40702810500000000777\nДата=01.02.2023\nСумма=сто"
-        << "Строка 15: «сто» не является суммой с не более чем двумя знаками после запятой";
+        << "Строка 15 (кодировка Windows-1251): «сто» не является суммой с не более чем двумя знаками после запятой";
 }
 
 void tst_BankExchangeReader::refused()
@@ -302,6 +322,160 @@ void tst_BankExchangeReader::cancel()
     int taken = 0;
     reader.read(2024, [&](const Movement &) { return ++taken < 2; });
     QCOMPARE(taken, 2);
+}
+
+// Statements as several banks' clients and accounting programs write them: the purpose on
+// numbered lines, the payer after "ИНН …", UTF-8 under a Windows header, a byte-order mark,
+// DOS-866, LF-only lines, the account only in its section, two accounts in one statement.
+void tst_BankExchangeReader::bankClients_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("ownAccount");
+    QTest::addColumn<QStringList>("movements");
+    QTest::addColumn<QStringList>("skipped");
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("numbered purpose, ИНН before the name, CRLF, Windows-1251")
+        << bankFile("sber-1251.txt") << OwnAccount
+        << QStringList{
+               "2024-03-04T00:00:00|1500000|51|||7700000002|ООО «Бета»|"
+               "Членские взносы за март 2024 г. по счету б/н НДС не облагается",
+               "2024-03-05T00:00:00|250050|51|||7799999999|ООО «Новострой»|"
+               "Взнос в КФ ВВ за 2024 год",
+               "2024-03-12T00:00:00|3000000|51|||7700000003|ООО «Гамма»|"
+               "Оплата по счету ЧВ-6/0324 от 01.03.2024 Сумма 30000-00 Без НДС",
+               "2024-03-15T00:00:00|77777|51|||7700000001|ООО «Альфа»|"
+               "Оплата по договору 15 от 01.02.2024",
+               "2024-03-20T00:00:00|500000|51|||7700000002|ООО «Бета»|"
+               "Целевой взнос на проведение съезда"}
+        << QStringList{"5: исходящий платёж"} << "2024-03-01 2024-03-31" << QString();
+    QTest::newRow("UTF-8 under a Windows header, LF, account only in its section")
+        << bankFile("tochka-utf8.txt") << QString()
+        << QStringList{"2024-04-02T00:00:00|1500000|51|||7700000001|ООО «Альфа»|"
+                       "Членский взнос за апрель 2024 г.",
+                       "2024-04-03T00:00:00|4000000|51|||7700000002|ООО «Бета»|"
+                       "Взнос в компенсационный фонд ОДО"}
+        << QStringList{"9: документ не по счёту ассоциации"} << "2024-04-01 2024-04-30"
+        << "Выписка «tochka-utf8.txt» записана в UTF-8, хотя в ней указана кодировка "
+           "«Windows-1251»: прочитана как UTF-8";
+    QTest::newRow("byte-order mark, encoding in small letters, settlement-account keys")
+        << bankFile("bom-utf8.txt") << OwnAccount
+        << QStringList{"2024-05-14T00:00:00|1500000|51|||7711111111|ООО «Родственник»|"
+                       "Оплата за ООО «Бета» по счету № ЧВ-2/0524, членские взносы",
+                       "2024-05-20T00:00:00|60000|51|||7700000003|ООО «Гамма»|Взнос ВВ"}
+        << QStringList() << "2024-05-01 2024-05-31"
+        << "Выписка «bom-utf8.txt» записана в UTF-8, хотя в ней указана кодировка "
+           "«Windows-1251»: прочитана как UTF-8";
+    QTest::newRow("DOS-866, two accounts in one statement")
+        << bankFile("dos-866.txt") << OwnAccount
+        << QStringList{"2024-06-03T00:00:00|1234567|51|||7700000001|ООО \"Альфа\"|"
+                       "Членские взносы за июнь"}
+        << QStringList{"402: документ не по счёту ассоциации",
+                       "7: документ не по счёту ассоциации"}
+        << "2024-06-01 2024-06-30" << QString();
+    QTest::newRow("no period in the header: the documents say it")
+        << bankFile("no-period.txt") << OwnAccount
+        << QStringList{"2024-02-12T00:00:00|160000|51|||7700000002|ООО Бета|"
+                       "Членские взносы за февраль",
+                       "2024-03-20T00:00:00|170000|51|||7700000001|ООО Альфа|"
+                       "Членские взносы за март"}
+        << QStringList() << "2024-02-12 2024-03-20" << QString();
+    QTest::newRow("a statement of the year before")
+        << dataFile("statement-1251.txt") << OwnAccount << QStringList()
+        << QStringList{"512: дата 09.01.2024 вне учётного года 2022", "17: дата 15.03.2024 вне "
+                       "учётного года 2022", "3: исходящий платёж", "9: дата 31.12.2024 вне "
+                       "учётного года 2022", "44: дата 29.12.2023 вне учётного года 2022"}
+        << " " << QString();
+}
+
+void tst_BankExchangeReader::bankClients()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, ownAccount);
+    QFETCH(QStringList, movements);
+    QFETCH(QStringList, skipped);
+    QFETCH(QString, period);
+    QFETCH(QString, note);
+    const int year = QString::fromLatin1(QTest::currentDataTag()).contains("year before") ? 2022 : 2024;
+    const Reading reading = readAll(file, ownAccount, year);
+    QCOMPARE(reading.error, QString());
+    QCOMPARE(reading.movements, movements);
+    QCOMPARE(reading.skipped, skipped);
+    QCOMPARE(reading.period.first.toString(Qt::ISODate) + QLatin1Char(' ')
+                 + reading.period.last.toString(Qt::ISODate),
+             period);
+    QCOMPARE(reading.notes.join(QLatin1Char('\n')), note);
+    // a document is known by its number, date, amount and payer's account, and by nothing else
+    QCOMPARE(QSet<QString>(reading.identities.cbegin(), reading.identities.cend()).size(),
+             reading.identities.size());
+    if (file.endsWith(QLatin1String("sber-1251.txt")))
+        QCOMPARE(reading.identities.constFirst(),
+                 QStringLiteral("101/04.03.2024/1500000/40702810100000000111"));
+}
+
+void tst_BankExchangeReader::unreadable_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("ownAccount");
+    QTest::addColumn<QString>("error");
+
+    const QString account = OwnAccount;
+    const QString good = "1CClientBankExchange\r\nКодировка=%1\r\nРасчСчет=" + account
+                         + "\r\nСекцияДокумент=Платежное поручение\r\nДата=01.02.2024\r\n%2\r\n"
+                           "ПолучательСчет=" + account + "\r\nНазначениеПлатежа=Членские взносы\r\n"
+                           "КонецДокумента\r\nКонецФайла\r\n";
+    QStringEncoder dos("IBM866");
+    const auto dosBytes = [&](const QString &text) -> QByteArray {
+        if (dos.isValid())
+            return dos.encode(text);
+        QByteArray bytes; // the table's inverse where Qt has no IBM866
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x80) bytes.append(char(u));
+            else if (u >= 0x410 && u <= 0x43F) bytes.append(char(0x80 + (u - 0x410)));
+            else if (u >= 0x440 && u <= 0x44F) bytes.append(char(0xE0 + (u - 0x440)));
+            else bytes.append('?');
+        }
+        return bytes;
+    };
+    // DOS bytes under a Windows header: read in DOS-866, said so, the fault quoted readably
+    QTest::newRow("DOS bytes under a Windows header")
+        << dosBytes(good.arg(QStringLiteral("Windows"), QStringLiteral("Сумма 10.00")))
+        << account
+        << "Строка 6 (кодировка DOS-866): нет знака «=» в строке «Сумма 10.00»";
+    QTest::newRow("bytes no encoding reads")
+        << toWindows1251(good.arg(QStringLiteral("Windows"), QStringLiteral("Сумма=10.00\r\nJUNK")))
+               .replace("JUNK", "\x01\x9a\x9b\x9c\x9d\x9e\x9f")
+        << account
+        << "Строка 7 (кодировка Windows-1251): нет знака «=» в строке, текст которой не "
+           "читается в этой кодировке";
+    QTest::newRow("declared value in capitals")
+        << toWindows1251(good.arg(QStringLiteral("WINDOWS"), QStringLiteral("Сумма=10.00")))
+        << account << QString();
+    QTest::newRow("two accounts and none set")
+        << toWindows1251(good.arg(QStringLiteral("Windows"), QStringLiteral("Сумма=10.00"))
+                             .replace("РасчСчет=" + account,
+                                      "РасчСчет=" + account + "\r\nРасчСчет=40703810200000005678"))
+        << QString()
+        << "В выписке несколько счетов (" + account + ", 40703810200000005678): укажите счёт "
+           "ассоциации в настройках (раздел «1С», значение «Расчетный счет»).";
+}
+
+void tst_BankExchangeReader::unreadable()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, ownAccount);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath("statement.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const Reading reading = readAll(file.fileName(), ownAccount, 2024);
+    QCOMPARE(reading.error, error);
+    QCOMPARE(reading.movements.size(), error.isEmpty() ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(tst_BankExchangeReader)

@@ -315,6 +315,7 @@ private slots:
     void refused_data();
     void refused();
     void noConnection();
+    void unreadableCounterparty();
 };
 
 void tst_ODataReader::readsYear_data()
@@ -493,6 +494,32 @@ void tst_ODataReader::noConnection()
     const Reading reading = readYear(reader, 2024);
     QCOMPARE(reading.error, QStringLiteral("Нет связи с 1С: Connection refused"));
     QVERIFY(reading.movements.isEmpty());
+}
+
+// A counterparty 1C cannot give costs only its own rows: they come with the reason, without a
+// payer, and the rest of the year is read. Each movement has an identity of its own.
+void tst_ODataReader::unreadableCounterparty()
+{
+    ODataServer server;
+    server.rows = YearRows;
+    server.failOn = "Catalog_Контрагенты(guid'" + Firm2;
+    server.failBody = "{\"odata.error\": {\"message\": {\"value\": \"Нет прав\"}}}";
+    ODataReader reader(settingsFor(server));
+    QStringList problems;
+    QSet<QString> identities;
+    int read = 0;
+    reader.read(2024, [&](const Movement &m) {
+        ++read;
+        identities.insert(m.identity);
+        if (!m.readProblem.isEmpty())
+            problems.append(m.text + QLatin1String(": ") + m.readProblem + QLatin1String(" ")
+                            + m.inn);
+        return true;
+    });
+    QCOMPARE(read, Of2024.size());
+    QCOMPARE(identities.size(), read);
+    QCOMPARE(problems, QStringList{"Вступительный взнос: контрагент 1С не прочитан: 1С ответила "
+                                   "ошибкой 500: Нет прав "});
 }
 
 QTEST_GUILESS_MAIN(tst_ODataReader)
