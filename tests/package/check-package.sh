@@ -23,7 +23,7 @@ dpkg-deb -x "$deb" "$root"
 for file in usr/bin/virda usr/bin/virda-report usr/bin/virda-import usr/bin/virda-demodb \
             usr/lib/virda/libpadeg.so usr/lib/virda/plugins/example.so \
             usr/share/virda/history.txt usr/share/virda/template.fdb \
-            usr/share/virda/schema/01-tables.sql usr/share/virda/schema/08-comments.sql \
+            usr/share/virda/schema/baseline.sql usr/share/virda/schema/steps/009-comments.sql \
             usr/share/virda/schema/create-database.sh \
             usr/share/applications/virda.desktop usr/share/icons/hicolor/scalable/apps/virda.svg \
             usr/share/doc/virda/copyright usr/share/doc/virda/changelog.gz; do
