@@ -8,6 +8,14 @@ namespace App {
 
 std::unique_ptr<Db::Database> connectForBatch(const QString &database)
 {
+    auto connection = std::make_unique<Db::Database>(batchSettings(database));
+    connection->setLoginPromptEnabled(false);
+    connection->open();
+    return connection;
+}
+
+Db::ConnectionSettings batchSettings(const QString &database)
+{
     Db::ConnectionSettings settings;
     settings.applyAlias(Ui::SettingsStore::aliases().sectionValues(QStringLiteral("virda")));
     if (!database.isEmpty())
@@ -15,10 +23,7 @@ std::unique_ptr<Db::Database> connectForBatch(const QString &database)
     if (qEnvironmentVariableIsSet("ISC_USER"))
         settings.userName = qEnvironmentVariable("ISC_USER");
     settings.password = qEnvironmentVariable("ISC_PASSWORD");
-    auto connection = std::make_unique<Db::Database>(settings);
-    connection->setLoginPromptEnabled(false);
-    connection->open();
-    return connection;
+    return settings;
 }
 
 } // namespace App

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/db/ConnectionSettings.h"
+
 namespace Db {
 class Database;
 }
@@ -14,5 +16,7 @@ namespace App {
 // settings with the alias "virda", the user and password from ISC_USER and ISC_PASSWORD, and
 // `database` (when given) in place of the stored database. Throws Db::Error.
 std::unique_ptr<Db::Database> connectForBatch(const QString &database);
+// The settings connectForBatch connects with.
+Db::ConnectionSettings batchSettings(const QString &database);
 
 } // namespace App

@@ -1,5 +1,6 @@
 #include "Tdm.h"
 
+#include "AppTexts.h"
 #include "ProcessSetup.h"
 #include "ShellHooks.h"
 #include "TFIBBackupDialogNX.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/SettingsStore.h"
 #include "reports/ReportShell.h"
 #include "reports/ReportsInBase.h"
+#include "schema/upgrade/SchemaVersion.h"
 
 #include <QApplication>
 
@@ -17,6 +19,25 @@ namespace App {
 namespace {
 
 Tdm *g_dm = nullptr;
+
+// Windows built for another schema would fail on its tables one by one, or write what the
+// database cannot hold: on an older or newer database the user is told what to do and the
+// connection closes before anything is read or written.
+bool schemaVersionFits(Db::Database &db, Db::Transaction &transaction, const LoginUi &ui)
+{
+    QString mismatch;
+    try {
+        mismatch = Schema::versionMismatch(db);
+    } catch (const Db::Error &error) {
+        mismatch = error.userText();
+    }
+    if (mismatch.isEmpty())
+        return true;
+    transaction.rollback();
+    db.close();
+    ui.showFailure(mismatch + QLatin1Char('\n') + Texts::programWillClose());
+    return false;
+}
 
 } // namespace
 
@@ -64,7 +85,9 @@ bool Tdm::create(const LoginUi &ui)
     // before any connection: a newer version may have to be installed first
     if (shellHooks().checkForUpdates && shellHooks().checkForUpdates(true) == StartupStep::End)
         return false; // the installer runs now: no login, no main window
-    return SilentLogin(db, &pFIBTransaction1, ui);
+    if (!SilentLogin(db, &pFIBTransaction1, ui))
+        return false;
+    return schemaVersionFits(db, pFIBTransaction1, ui);
 }
 
 bool Tdm::reconnect()

@@ -3,7 +3,7 @@
 #
 #   add-user.sh [--database DATABASE] [--password-file FILE] [--reset-password] NAME ROLE
 #
-# ROLE is VIRDA_READER, VIRDA_STAFF, VIRDA_BOOKKEEPER or VIRDA_INSPECTOR (see schema/07-roles.sql).
+# ROLE is VIRDA_READER, VIRDA_STAFF, VIRDA_BOOKKEEPER or VIRDA_INSPECTOR (see schema/steps/008-roles.sql).
 # DATABASE is the register database as the server names it ("host/port:alias"); without it the
 # connection alias of this desktop is used. The administrator's credentials come from ISC_USER
 # and ISC_PASSWORD or are asked for; the new login's password is read from FILE or asked for

@@ -14,6 +14,7 @@ inline QString tr(const char *text)
 inline QString badDialect() { return tr("Неверный диалект SQL в настройках подключения: «%1». Допустимы 1 и 3."); }
 inline QString clientLibraryMissing() { return tr("Не удалось загрузить клиентскую библиотеку Firebird «%1»: %2"); }
 inline QString clientLibraryBroken() { return tr("Библиотека «%1» не является клиентской библиотекой Firebird."); }
+inline QString oldStructure() { return tr("Файл базы данных «%1» записан сервером Firebird прежней версии (структура ODS %2, а этот сервер открывает только ODS %3): открыть его напрямую нельзя. Сделайте резервную копию базы (.fbk) прежней программой или прежним сервером (gbak -b) и восстановите её: virda-dbupgrade --from-backup ФАЙЛ.fbk --database НОВЫЙ.fdb"); }
 inline QString notConnected() { return tr("Нет подключения к базе данных."); }
 inline QString loginCancelled() { return tr("Вход в программу отменён."); }
 inline QString unknownTransactionParameter() { return tr("Неизвестный параметр транзакции: «%1»."); }

@@ -194,6 +194,17 @@ Error makeError(ClientLibrary &client, const Firebird::IStatus *status)
         const QStringList texts = textsOf(arguments, isc_no_priv);
         objectName = texts.value(2).trimmed();
         userText = noPermissionText(texts);
+    } else if (codes.contains(isc_wrong_ods)) {
+        kind = ErrorKind::Settings; // no login mends it: the settings name a file this server cannot open
+        QList<qint64> versions;
+        for (const StatusArgument &argument : arguments) {
+            if (argument.gds == isc_wrong_ods && argument.isNumber)
+                versions.append(argument.number);
+        }
+        userText = Texts::oldStructure()
+                       .arg(firstTextOf(arguments, isc_wrong_ods))
+                       .arg(versions.value(0))
+                       .arg(versions.value(2));
     } else if (codes.contains(isc_string_truncation)) {
         kind = ErrorKind::Conversion;
         QList<qint64> limits;

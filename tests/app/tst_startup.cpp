@@ -14,6 +14,7 @@
 #include "platform/db/DisplayFormat.h"
 #include "platform/db/Error.h"
 #include "platform/ui/SettingsStore.h"
+#include "schema/upgrade/SchemaSteps.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -45,6 +46,8 @@ private slots:
     void loginDialogAndRefusalBox();
     void settingsNoLoginMends_data();
     void settingsNoLoginMends();
+    void otherDatabaseVersionEnds_data();
+    void otherDatabaseVersionEnds();
 
 private:
     Db::ConnectionSettings serverSettings() const;
@@ -293,6 +296,63 @@ void tst_Startup::settingsNoLoginMends()
     QVERIFY(boxes.first().endsWith(QStringLiteral("\nПрограмма будет закрыта.")));
     QVERIFY(!dm.db.isConnected());
     QVERIFY(!dm.pFIBTransaction1.isActive());
+}
+
+void tst_Startup::otherDatabaseVersionEnds_data()
+{
+    QTest::addColumn<QString>("change"); // of the database
+    QTest::addColumn<QString>("shown");
+    const int current = Schema::currentVersion();
+    QTest::newRow("older") << "delete from SCHEMA_VERSION where VERSION > 3"
+                           << QString("База данных версии 3, программе нужна версия %1. Обновите "
+                                      "базу: virda-dbupgrade --database ").arg(current);
+    QTest::newRow("without versions")
+        << "drop table SCHEMA_VERSION"
+        << QString("База данных версии 1, программе нужна версия %1.").arg(current);
+    QTest::newRow("newer")
+        << QString("insert into SCHEMA_VERSION (VERSION, NAME) values (%1, 'x')").arg(current + 1)
+        << QString("Программа старше базы данных: база версии %1").arg(current + 1);
+    QTest::newRow("older server's file") << "ODS 11"
+                                         << "записан сервером Firebird прежней версии "
+                                            "(структура ODS 11, а этот сервер открывает только "
+                                            "ODS 12)";
+}
+
+// A database of another schema version, or a file of an older server: the user is told what
+// to do and the program ends without a window and without writing anything.
+void tst_Startup::otherDatabaseVersionEnds()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, shown);
+    TestDatabase other;
+    QVERIFY(other.isValid());
+    if (change == "ODS 11") {
+        QFile file(other.path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(18)); // the header page's ODS version: 0x8000 | major
+        QVERIFY(file.write(QByteArray::fromHex("0b80")) == 2);
+    } else {
+        other.connect()->queryValue(change);
+    }
+    Tdm dm(other.settings());
+    int prompts = 0;
+    QStringList boxes;
+    LoginUi ui;
+    ui.prompt = [&prompts](Db::LoginData &) {
+        ++prompts;
+        return true;
+    };
+    ui.showFailure = [&boxes](const QString &text) { boxes.append(text); };
+    QVERIFY(!dm.create(ui));
+    QCOMPARE(prompts, 0);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().contains(shown), qPrintable(boxes.first()));
+    QVERIFY2(!boxes.first().contains("unsupported"), qPrintable(boxes.first()));
+    QVERIFY(boxes.first().endsWith(QStringLiteral("\nПрограмма будет закрыта.")));
+    QVERIFY(!dm.db.isConnected());
+    QVERIFY(!dm.pFIBTransaction1.isActive());
+    if (change != "ODS 11") // nothing written: the change log is as empty as it was
+        QCOMPARE(other.connect()->queryValue("select count(*) from CHANGE_LOG").toInt(), 0);
 }
 
 QTEST_MAIN(tst_Startup)

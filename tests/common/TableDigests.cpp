@@ -71,10 +71,11 @@ QByteArray textOf(const QVariant &value)
     }
 }
 
-TableDigest digestOf(Db::Database &database, Db::Transaction &transaction, const QString &table)
+TableDigest digestOf(Db::Database &database, Db::Transaction &transaction, const QString &table,
+                     const QStringList &columns)
 {
     QStringList select;
-    for (const QString &column : columnsOf(database, transaction, table))
+    for (const QString &column : columns)
         select.append(quoted(column));
     Db::Query query(database, transaction);
     query.setSql(QStringLiteral("select %1 from %2").arg(select.join(QLatin1Char(',')),
@@ -106,7 +107,32 @@ QList<TableDigest> tableDigests(Db::Database &database)
     transaction.start();
     QList<TableDigest> digests;
     for (const QString &table : userTables(database, transaction))
-        digests.append(digestOf(database, transaction, table));
+        digests.append(digestOf(database, transaction, table,
+                                columnsOf(database, transaction, table)));
+    transaction.commit();
+    return digests;
+}
+
+QMap<QString, QStringList> tableColumns(Db::Database &database)
+{
+    Db::Transaction transaction(database, {QStringLiteral("read"),
+                                           QStringLiteral("concurrency")});
+    transaction.start();
+    QMap<QString, QStringList> columns;
+    for (const QString &table : userTables(database, transaction))
+        columns.insert(table, columnsOf(database, transaction, table));
+    transaction.commit();
+    return columns;
+}
+
+QList<TableDigest> tableDigests(Db::Database &database, const QMap<QString, QStringList> &columns)
+{
+    Db::Transaction transaction(database, {QStringLiteral("read"),
+                                           QStringLiteral("concurrency")});
+    transaction.start();
+    QList<TableDigest> digests;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        digests.append(digestOf(database, transaction, it.key(), it.value()));
     transaction.commit();
     return digests;
 }

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace Db {
 class Database;
@@ -23,3 +25,10 @@ struct TableDigest
 // Every table of the database's own (not the system's, not views), found from the system
 // tables, sorted by name. Throws Db::Error.
 QList<TableDigest> tableDigests(Db::Database &database);
+
+// The columns of every table of the database's own, in their order, by table name.
+QMap<QString, QStringList> tableColumns(Db::Database &database);
+
+// The digests of these tables over these columns only: a database that gained columns is
+// compared with what it held before on what it held before. Throws Db::Error.
+QList<TableDigest> tableDigests(Db::Database &database, const QMap<QString, QStringList> &columns);

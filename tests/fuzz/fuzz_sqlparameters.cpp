@@ -57,7 +57,7 @@ int main(int argc, char **argv)
     Fuzz::Target target;
     target.name = QStringLiteral("sqlparameters");
     target.seeds = {QStringLiteral("tests/schema/statements.sql"),
-                    QStringLiteral("schema/04-procedures.sql"),
+                    QStringLiteral("schema/baseline.sql"),
                     QStringLiteral("tests/fuzz/corpus/sqlparameters")};
     target.seedsOf = statementsOf;
     target.dictionary = {":", "?", ":OLD_ID", ":MAS_ID", "?NAME", "'", "''", "\"", "\"\"",

@@ -17,7 +17,7 @@ set(allowed_registers "framework;reports;${platform_all}")
 set(allowed_firms "framework;reports;${platform_all}")
 set(allowed_update "framework;${platform_all}")
 set(allowed_schema "${platform_all}")
-set(allowed_app "framework;reports;registers;firms;update;${platform_all}")
+set(allowed_app "framework;reports;registers;firms;update;schema;${platform_all}")
 
 set(folders platform/db platform/ui platform/padeg platform/accounting platform/grid
     platform/report framework reports registers firms update schema app)

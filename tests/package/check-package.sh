@@ -20,10 +20,11 @@ rm -f "$deb"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for file in usr/bin/virda usr/bin/virda-report usr/bin/virda-import usr/bin/virda-demodb \
+for file in usr/bin/virda usr/bin/virda-report usr/bin/virda-import usr/bin/virda-dbupgrade \
+            usr/bin/virda-demodb \
             usr/lib/virda/libpadeg.so usr/lib/virda/plugins/example.so \
             usr/share/virda/history.txt usr/share/virda/template.fdb \
-            usr/share/virda/schema/01-tables.sql usr/share/virda/schema/08-comments.sql \
+            usr/share/virda/schema/baseline.sql usr/share/virda/schema/steps/009-comments.sql \
             usr/share/virda/schema/create-database.sh \
             usr/share/applications/virda.desktop usr/share/icons/hicolor/scalable/apps/virda.svg \
             usr/share/doc/virda/copyright usr/share/doc/virda/changelog.gz; do
@@ -33,7 +34,7 @@ grep -q "История версий\|история версий" "$root/usr/sh
     || fail "history.txt is not the version history"
 
 unset LD_LIBRARY_PATH
-for program in virda virda-report virda-import virda-demodb; do
+for program in virda virda-report virda-import virda-dbupgrade virda-demodb; do
     if ldd "$root/usr/bin/$program" | grep -q "not found"; then
         ldd "$root/usr/bin/$program" >&2
         fail "$program misses a library"
@@ -49,6 +50,10 @@ declined=$(cd "$work" && "$root/usr/bin/virda-report" \
 "$root/usr/bin/virda-demodb" --firms 3 --payments 30 --date 2025-06-30 "$work/demo.fdb" \
     >"$work/demodb.log" 2>&1 || { cat "$work/demodb.log" >&2; fail "virda-demodb failed"; }
 [ -s "$work/demo.fdb" ] || fail "virda-demodb made no database"
+# the upgrade tool knows the installed template's version: nothing to do
+ISC_USER=SYSDBA "$root/usr/bin/virda-dbupgrade" --database "$work/demo.fdb" --no-backup \
+    >"$work/dbupgrade.log" 2>&1 || { cat "$work/dbupgrade.log" >&2; fail "virda-dbupgrade failed"; }
+grep -q "Обновлять нечего" "$work/dbupgrade.log" || fail "virda-dbupgrade: $(cat "$work/dbupgrade.log")"
 
 dpkg-deb -I "$deb" >"$work/control.txt"
 depends=$(sed -n 's/^ Depends: //p' "$work/control.txt")

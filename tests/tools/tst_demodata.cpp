@@ -331,11 +331,12 @@ void tst_DemoData::nothingDatedAfterTheLastDay()
     QStringList later;
     for (const QString &column : std::as_const(dateColumns)) {
         const QStringList parts = column.split(QLatin1Char('.'));
-        // stamps the database writes itself carry the time the rows were loaded; the period
-        // an order sets and the next assessment due are plans that may lie ahead
+        // stamps the database writes itself carry the time the rows were loaded, the schema's
+        // versions the time the template was made; the period an order sets and the next
+        // assessment due are plans that may lie ahead
         static const QStringList ahead{"ORD.START_DATE", "ORD.STOP_DATE", "PERSON.NEXTNOK"};
         if (parts[1] == QLatin1String("MODIFIED") || parts[0] == QLatin1String("CHANGE_LOG")
-            || ahead.contains(column))
+            || parts[0] == QLatin1String("SCHEMA_VERSION") || ahead.contains(column))
             continue;
         const QVariant last = database->queryValue(
             QStringLiteral("select max(cast(%2 as date)) from %1").arg(parts[0], parts[1]));

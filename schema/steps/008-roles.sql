@@ -97,5 +97,3 @@ grant select, insert, update, delete on CHECKNP to trigger FIRMCHECK_AU;
 grant usage on exception E_ACT_FINDINGS to public;
 grant usage on exception E_NO_DUES to public;
 grant usage on exception E_FIRM_LEFT to public;
-
-commit;

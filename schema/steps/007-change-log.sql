@@ -3,8 +3,9 @@
    Triggers on the register tables write one row for every added or deleted record (the
    record's values in NEW_VALUE or OLD_VALUE as "COLUMN=value; ...") and one row for every
    column an update changes. The triggers are generated from the tables' columns below, so a
-   column added later is logged once the block is run again. Only the triggers may add rows;
-   nobody is granted to change or delete them (the database owner can). */
+   step that adds a column to a logged table repeats the block (it creates or alters the
+   triggers) and the column is logged. Only the triggers may add rows; nobody is granted to
+   change or delete them (the database owner can). */
 
 create generator GEN_CHANGE_LOG_ID;
 
@@ -29,7 +30,6 @@ create descending index IX_CHANGE_LOG_AT on CHANGE_LOG (CHANGED_AT);
 create index IX_CHANGE_LOG_FIRM on CHANGE_LOG (FIRM_ID);
 create index IX_CHANGE_LOG_USER on CHANGE_LOG (USER_NAME);
 
-commit;
 
 set term ^;
 
@@ -110,7 +110,7 @@ begin
 
         head = 'insert into CHANGE_LOG (ID, USER_NAME, ROLE_NAME, TABLE_NAME, OPERATION, ROW_KEY, FIRM_ID, OLD_VALUE, NEW_VALUE) values (gen_id(GEN_CHANGE_LOG_ID, 1), current_user, current_role, ''' || tab || ''', ';
         execute statement
-            'create trigger ' || tab || '_LOG for ' || tab || ' active after insert or update or delete position 100
+            'create or alter trigger ' || tab || '_LOG for ' || tab || ' active after insert or update or delete position 100
 as
 declare variable row_key varchar(250);
 declare variable firm_id integer;
@@ -138,4 +138,3 @@ end^
 
 set term ;^
 
-commit;

@@ -12,5 +12,3 @@ alter table PAY_UNMATCHED alter KIND drop not null;
 
 comment on column PAY.IMPORT_KEY is 'Движение источника, которому соответствует платёж';
 comment on column PAY_UNMATCHED.IMPORT_KEY is 'Движение источника, которому соответствует платёж';
-
-commit;

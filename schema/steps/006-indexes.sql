@@ -13,10 +13,7 @@ create index IX_PERSON_NAME on PERSON (F, I, O);
 create descending index IX_P_I_FIRM_DATE on P_I (FIRM_ID, DATE_);
 create index IX_PAY_FIRM_KIND_DATE on PAY (FIRM_ID, KIND, PAYDATE);
 create index IX_PAY_Y on PAY (Y);
-create index IX_PAY_SOURCE_Y on PAY (SOURCE, Y);
 create index IX_PAY_PAYDATE on PAY (PAYDATE);
 
 create descending index IX_PROTOCOL_DATE on PROTOCOL (DATE_);
 create descending index IX_ORD_DATE on ORD (DATE_);
-
-commit;

@@ -1,12 +1,9 @@
-/* Membership state and account of a firm, and the dues bills.
-   schema/README.md explains the rules of both bodies. */
-
-create exception E_NO_DUES 'У фирмы нет членских взносов';
-create exception E_FIRM_LEFT 'Фирма выбыла из ВИРДА';
+/* member counts a firm's account rows in a BIGINT: count(*) is BIGINT, and a counter
+   of SMALLINT failed for a firm with more than 32 767 rows. The body is otherwise the same. */
 
 set term ^ ;
 
-create procedure member (FIRM_ID integer)
+alter procedure member (FIRM_ID integer)
 returns (
     RN integer,
     STATE varchar(20) collate UTF8,
@@ -100,62 +97,4 @@ begin
     suspend;
 end^
 
-create procedure ADD_BILLS (FIRM_ID integer, SHIFT integer)
-as
-declare variable state_ varchar(20) collate UTF8;
-declare variable vv_ integer;
-declare variable odo_ integer;
-declare variable bf_ varchar(1) collate UTF8;
-declare variable amount_ integer;
-declare variable month_ integer;
-declare variable year_ integer;
-declare variable first_day date;
-declare variable month_name varchar(20);
-declare variable locked_ integer;
-begin
-    /* one billing of a firm at a time: a second one at the same moment would not yet see the
-       first one's bills and bill the same months again; it is refused while the first holds
-       the firm, and later finds those months billed */
-    select ID from FIRM where ID = :FIRM_ID with lock into :locked_;
-    select STATE, VV, ODO from member(:FIRM_ID) into :state_, :vv_, :odo_;
-    if (state_ = 'выбывший') then
-        exception E_FIRM_LEFT 'Фирма выбыла из ВИРДА: счета на членские взносы ей не выставляются';
-
-    select first 1 left(p.BUSINESS, 1)
-    from P_I p join DECISION d on d.ID = p.DECISION_ID
-    where p.FIRM_ID = :FIRM_ID and d.EFFECT = 1
-    order by p.DATE_ desc
-    into :bf_;
-    bf_ = coalesce(bf_, 'С');
-
-    select amount from chv where vv = :vv_ and odo = :odo_ and virda = :bf_ into :amount_;
-    if (amount_ is null or amount_ <= 0) then
-        exception E_NO_DUES 'У фирмы нет членских взносов: для её взносов в КФ (ВВ '
-            || coalesce(vv_, 'не указан') || ', ОДО ' || coalesce(odo_, 'не указан')
-            || ') размер членских взносов не задан';
-
-    year_ = extract(year from current_date);
-    month_ = extract(month from current_date) + coalesce(SHIFT, 0) + 1;
-    if (month_ < 1) then month_ = 1;
-    while (month_ <= 12) do
-    begin
-        first_day = cast(year_ || '-' || month_ || '-01' as date);
-        if (not exists(select 1 from PAY
-                       where FIRM_ID = :FIRM_ID and KIND = 'членские' and COST < 0
-                         and PAYDATE between :first_day
-                             and dateadd(-1 day to dateadd(1 month to :first_day)))) then
-        begin
-            month_name = decode(month_, 1, 'январь', 2, 'февраль', 3, 'март', 4, 'апрель',
-                5, 'май', 6, 'июнь', 7, 'июль', 8, 'август', 9, 'сентябрь', 10, 'октябрь',
-                11, 'ноябрь', 'декабрь');
-            insert into PAY (FIRM_ID, PAYDATE, KIND, COST, DESCR, BF, Y)
-            values (:FIRM_ID, :first_day, 'членские', -:amount_,
-                    'Членские взносы за ' || :month_name || ' ' || :year_ || ' г.', :bf_, :year_);
-        end
-        month_ = month_ + 1;
-    end
-end^
-
 set term ; ^
-
-commit;

@@ -54,5 +54,3 @@ comment on column CHV.VV is 'КФ|ВВ';
 comment on column CHV.ODO is 'КФ|ОДО';
 comment on column CHV.VIRDA is 'ВИРДА';
 comment on column CHV.AMOUNT is 'Взнос в месяц';
-
-commit;
