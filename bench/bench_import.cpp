@@ -69,6 +69,10 @@ std::vector<Accounting::Movement> movements()
         movement.creditAccount = QStringLiteral("76.09");
         movement.inn = QString::number(7700000000LL + 1 + row % (kFirms + 100)); // some match none
         movement.text = texts[row % 3].arg(row);
+        // a recorder's key and line number, as 1C 8 names a movement
+        movement.identity = QStringLiteral("5f3c2a10-0000-11ee-8000-%1/%2")
+                                .arg(row / 4, 12, 10, QLatin1Char('0'))
+                                .arg(1 + row % 4);
         made.push_back(movement);
     }
     return made;
@@ -81,14 +85,15 @@ double floorMs(Db::Database &database, const std::vector<Accounting::Movement> &
     Db::Transaction transaction(database);
     Db::Query insert(database, transaction);
     insert.setSql(QStringLiteral("insert into pay (firm_id, paydate, descr, cost, kind, bf, y, "
-                                 "source) values (?, ?, ?, ?, ?, ?, ?, ?)"));
+                                 "source, import_key) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     insert.prepare();
     int index = 0;
     for (const Accounting::Movement &movement : rows) {
         insert.setParameters({1 + index++ % kFirms, movement.moment.date(), movement.text.toLower(),
                               QVariant::fromValue(Db::Decimal(movement.amount, 2)),
                               QStringLiteral("членские"), QVariant(), kYear,
-                              QStringLiteral("floor")});
+                              QStringLiteral("floor"),
+                              QStringLiteral("1С 8 ") + movement.identity});
         insert.execute();
     }
     transaction.commit();
@@ -108,15 +113,23 @@ int main(int argc, char *argv[])
         const std::unique_ptr<Db::Database> database = openBenchDatabase(path);
         ListedMovements source;
         source.movements = movements();
-        double importMs = 1e12;
+        double firstMs = 1e12;
+        double againMs = 1e12;
         double rawMs = 1e12;
         Firms::ImportResult result;
-        for (int run = 0; run < kRuns; ++run) {
+        const auto timed = [&](double &best) {
             QElapsedTimer timer;
             timer.start();
             result = Firms::PaymentImport(*database, Firms::PaymentSource::Accounting8, kYear)
                          .run(source);
-            importMs = qMin(importMs, elapsedMs(timer));
+            best = qMin(best, elapsedMs(timer));
+        };
+        for (int run = 0; run < kRuns; ++run) {
+            // an empty year first, then the same year read again unchanged
+            database->queryValue(QStringLiteral("delete from pay where source is not null"));
+            database->queryValue(QStringLiteral("delete from pay_unmatched"));
+            timed(firstMs);
+            timed(againMs);
             rawMs = qMin(rawMs, floorMs(*database, source.movements));
         }
         out() << QStringLiteral("payment import of %1 movements (%2 stored, %3 for review, %4 log "
@@ -127,9 +140,12 @@ int main(int argc, char *argv[])
                      .arg(result.log.size())
                      .arg(kRuns);
         out() << QStringLiteral("prepared inserts in one transaction %1 ms\n").arg(rawMs, 8, 'f', 1);
-        out() << QStringLiteral("import                              %1 ms   ratio %2 (goal 1.5)\n")
-                     .arg(importMs, 8, 'f', 1)
-                     .arg(importMs / rawMs, 0, 'f', 2);
+        out() << QStringLiteral("import into an empty year           %1 ms   ratio %2 (goal 1.3)\n")
+                     .arg(firstMs, 8, 'f', 1)
+                     .arg(firstMs / rawMs, 0, 'f', 2);
+        out() << QStringLiteral("the same year imported again        %1 ms   ratio %2 (goal 1.3)\n")
+                     .arg(againMs, 8, 'f', 1)
+                     .arg(againMs / rawMs, 0, 'f', 2);
         return 0;
     } catch (const Db::Error &error) {
         out() << error.userText() << QLatin1Char('\n');

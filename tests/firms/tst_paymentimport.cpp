@@ -547,6 +547,17 @@ void tst_PaymentImport::stornoReplaced()
     QCOMPARE(payments(QStringLiteral("firm_id = 2")),
              QStringLiteral("2 2024-03-05 членские -5000.00 1С 8; 2 2024-03-05 членские 0.00 1С 8; "
                             "2 2024-03-05 членские 5000.00 1С 8"));
+    // a movement read again unchanged keeps its row; one 1C changed is changed; one 1C no
+    // longer has goes
+    const int stornoId = m_database->queryValue(QStringLiteral(
+        "select id from pay where cost < 0 and source is not null")).toInt();
+    source.movements[0].text = QStringLiteral("Взнос ВВ");
+    source.movements.pop_back();
+    PaymentImport(*m_database, PaymentSource::Accounting8, 2024).run(source);
+    QCOMPARE(payments(QStringLiteral("firm_id = 2")),
+             QStringLiteral("2 2024-03-05 членские -5000.00 1С 8; 2 2024-03-05 ВВ 5000.00 1С 8"));
+    QCOMPARE(m_database->queryValue(QStringLiteral(
+                 "select id from pay where cost < 0 and source is not null")).toInt(), stornoId);
 }
 
 // A payment assigned from the review list stands for its movement: when the firm's ИНН is
