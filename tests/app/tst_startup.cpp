@@ -19,7 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace App;
@@ -45,6 +48,7 @@ private slots:
     void loginDialogAndRefusalBox();
     void settingsNoLoginMends_data();
     void settingsNoLoginMends();
+    void secondCopyOnTheSameFile();
 
 private:
     Db::ConnectionSettings serverSettings() const;
@@ -293,6 +297,43 @@ void tst_Startup::settingsNoLoginMends()
     QVERIFY(boxes.first().endsWith(QStringLiteral("\nПрограмма будет закрыта.")));
     QVERIFY(!dm.db.isConnected());
     QVERIFY(!dm.pFIBTransaction1.isActive());
+}
+
+// Another program's embedded engine has the database file open (a first copy of the program;
+// here isql): the second copy says so in Russian and asks for no password.
+void tst_Startup::secondCopyOnTheSameFile()
+{
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    if (isql.isEmpty())
+        QSKIP("isql-fb is not installed");
+    QProcess first;
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(isql, {QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_test.path()});
+    QVERIFY(first.waitForStarted());
+    first.write("select 'attached' from rdb$database;\n");
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += first.readAll()).contains("attached")
+                                 || first.state() == QProcess::NotRunning,
+                             20000);
+    QVERIFY2(first.state() == QProcess::Running, said.constData());
+    const auto ends = qScopeGuard([&first] {
+        first.closeWriteChannel();
+        if (!first.waitForFinished(10000))
+            first.kill();
+    });
+    Tdm dm(m_test.settings());
+    int prompts = 0;
+    QStringList boxes;
+    LoginUi ui;
+    ui.prompt = [&prompts](Db::LoginData &) {
+        ++prompts;
+        return true;
+    };
+    ui.showFailure = [&boxes](const QString &text) { boxes.append(text); };
+    QVERIFY(!dm.create(ui));
+    QCOMPARE(prompts, 0);
+    QCOMPARE(boxes, QStringList({QStringLiteral("База данных уже открыта другой копией программы.\n"
+                                                "Программа будет закрыта.")}));
 }
 
 QTEST_MAIN(tst_Startup)
