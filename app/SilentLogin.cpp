@@ -6,6 +6,7 @@
 #include "TdlgLogin.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/ErrorChecks.h"
 #include "platform/db/Transaction.h"
 
 #include <QMessageBox>
@@ -32,7 +33,8 @@ bool trySilently(Db::Database &database)
         database.open();
         return true;
     } catch (const Db::Error &error) {
-        if (error.kind() == Db::ErrorKind::Settings)
+        // settings and a database another copy holds: no login can mend them
+        if (error.kind() == Db::ErrorKind::Settings || Db::isDatabaseInUse(error))
             throw;
         return false; // the stored parameters were refused: the dialog follows
     }
@@ -61,7 +63,8 @@ bool SilentLogin(Db::Database &database, Db::Transaction *defaultTransaction, co
         if (!trySilently(database))
             openWithPrompt(database, ui);
     } catch (const Db::Error &error) {
-        // a wrong client library or dialect in the alias: a login cannot mend it
+        // a wrong client library or dialect in the alias, or the database held by another
+        // copy of the program: a login cannot mend it
         ui.showFailure(error.userText() + QLatin1Char('\n') + Texts::programWillClose());
         return false;
     }

@@ -55,6 +55,13 @@ Tdm::Tdm(const Db::ConnectionSettings &settings, QObject *parent)
     Reports::reportShell().save = [this](Rpt::Report &report, bool saveAs) {
         return frxDesigner1SaveReport(report, saveAs);
     };
+    Reports::reportShell().list = [this](QMenu *menu,
+                                         const std::function<void(QAction *)> &chosen) {
+        Reports::ReportsByGroup(menu, chosen, pFIBTransaction1);
+    };
+    Reports::reportShell().load = [this](QAction *item, Rpt::Report &report) {
+        Reports::LoadReport(item, pFIBTransaction1, report, false);
+    };
     g_dm = this;
 }
 
@@ -63,6 +70,8 @@ Tdm::~Tdm()
     if (g_dm == this) {
         g_dm = nullptr;
         Reports::reportShell().save = {};
+        Reports::reportShell().list = {};
+        Reports::reportShell().load = {};
     }
 }
 

@@ -11,6 +11,7 @@
 #include "WindowDispatcher.h"
 
 #include "framework/ActionIds.h"
+#include "framework/MessageBoxes.h"
 #include "framework/TnxChildForm.h"
 #include "framework/WindowGeometry.h"
 
@@ -131,10 +132,37 @@ bool TfrmMain::postPendingChanges(bool quietly)
     return posted;
 }
 
+// One question for every window with unposted changes; a change that cannot be posted keeps
+// the program running, its window shown.
+bool TfrmMain::settlePendingChanges()
+{
+    QStringList titles;
+    QList<Framework::TnxChildForm *> pending;
+    for (QMdiSubWindow *window : m_frame->subWindowList()) {
+        auto *form = qobject_cast<Framework::TnxChildForm *>(window->widget());
+        if (form && form->hasPendingChanges()) {
+            pending.append(form);
+            titles.append(window->windowTitle());
+        }
+    }
+    if (pending.isEmpty())
+        return true;
+    switch (Framework::askSaveChanges(this, titles)) {
+    case Framework::SaveAnswer::Keep:
+        return false;
+    case Framework::SaveAnswer::Discard:
+        for (Framework::TnxChildForm *form : std::as_const(pending))
+            form->cancelPendingChanges();
+        return true;
+    case Framework::SaveAnswer::Save:
+        break;
+    }
+    return postPendingChanges();
+}
+
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    // a change that cannot be posted keeps the program running, its window shown
-    if (!postPendingChanges()) {
+    if (!settlePendingChanges()) {
         event->ignore();
         return;
     }

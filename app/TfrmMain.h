@@ -56,6 +56,10 @@ public:
     // not ask for (a signal): what cannot be posted is written to the program's error output.
     // False when something stays unposted.
     bool postPendingChanges(bool quietly = false);
+    // Asks once whether to save the unposted changes of the register windows, naming them,
+    // and saves or drops them. False when the user keeps the program open (Cancel, or a
+    // change that cannot be posted).
+    bool settlePendingChanges();
     // The plug-ins are loaded, the reports menu is filled and the windows open at the end of
     // the last session are open again: done just after the main window is first painted.
     bool areWindowsRestored() const { return m_windowsRestored; }

@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace App {
@@ -194,7 +195,11 @@ void TfrmMain::reconnectExecute()
 {
     runGuarded([this] {
         if (!m_dm.reconnect()) {
+            // the menu clears the status line as it closes, after this command: said again then
             statusBar()->showMessage(Texts::stillConnected(), 5000);
+            QTimer::singleShot(0, this, [this] {
+                statusBar()->showMessage(Texts::stillConnected(), 5000);
+            });
             return;
         }
         statusBar()->clearMessage();

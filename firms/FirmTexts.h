@@ -13,6 +13,7 @@ inline QString tr(const char *text)
 }
 
 inline QString firms() { return tr("Фирмы"); }
+inline QString firmCard() { return tr("Фирма: %1 «%2»"); }
 inline QString registerBox() { return tr("Реестр"); }
 inline QString firmMenu() { return tr("Фирма"); }
 inline QString billsMenu() { return tr("Счета"); }

@@ -77,6 +77,11 @@ TfrmFirm::TfrmFirm(const Framework::WindowContext &context, QWidget *parent)
     DBGridEh4 = grid(QStringLiteral("DBGridEh4"));
     DBGridEh5 = grid(QStringLiteral("DBGridEh5"));
     DBGridEh8 = grid(QStringLiteral("DBGridEh8"));
+    DBGridEh1->setRecordCaption([](const Db::DataSet &firms, int row) {
+        return Texts::firmCard().arg(
+            firms.displayText(row, firms.fieldIndex(QStringLiteral("OPF"))).trimmed(),
+            firms.displayText(row, firms.fieldIndex(QStringLiteral("NAME"))).trimmed());
+    });
     createActions();
     buildLayout();
     createMenus();

@@ -52,7 +52,7 @@ inline QString reopenFailed() { return tr("Ошибка повторного о�
 inline QString editorCaption() { return tr("Редактор"); }
 inline QString mainTab() { return tr("Основные сведения"); }
 inline QString ok() { return tr("Ok"); }
-inline QString okHint() { return tr("Post"); }
+inline QString okHint() { return tr("Сохранить изменения и закрыть"); }
 inline QString apply() { return tr("Применить"); }
 inline QString cancel() { return tr("Отмена"); }
 inline QString cancelHint() { return tr("Отменить изменения"); }
@@ -71,6 +71,11 @@ inline QString yes() { return tr("Да"); }
 // the field editor
 inline QString fieldEditor() { return tr("Редактор поля"); }
 inline QString fieldEditorCancelHint() { return tr("Cancel"); }
+
+// closing windows with unposted changes
+inline QString saveChangesInWindow() { return tr("Сохранить изменения в окне %1?"); }
+inline QString saveChangesInWindows() { return tr("Сохранить изменения в окнах %1?"); }
+inline QString quoted() { return tr("«%1»"); }
 
 // reading a window anew after the connection was made again
 inline QString typedRowGone() { return tr("Запись, которую вы изменяли, удалена другим пользователем: введённые в неё значения не сохранены."); }

@@ -3,6 +3,7 @@
 #include "platform/ui/ErrorGuard.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -11,6 +12,12 @@ namespace Framework {
 // A confirmation with the buttons Yes and No; true on Yes.
 bool askConfirmation(QWidget *parent, const QString &text);
 void showInformation(QWidget *parent, const QString &text);
+
+// What to do with the unposted changes of windows about to close.
+enum class SaveAnswer { Save, Discard, Keep };
+// Asks once, naming the windows by their titles: «Да» saves, «Нет» drops the changes,
+// «Отмена» (and Esc) keeps the windows open.
+SaveAnswer askSaveChanges(QWidget *parent, const QStringList &windowTitles);
 
 // The program's one error guard and its message box (platform/ui): a user action's error is
 // shown (a report's silent abort is not) and never leaves through the event loop.

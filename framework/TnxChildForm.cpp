@@ -18,7 +18,10 @@
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace Framework {
 
@@ -117,6 +120,37 @@ bool TnxChildForm::postPendingChanges(QStringList *refusals)
     return posted;
 }
 
+bool TnxChildForm::hasPendingChanges()
+{
+    bool pending = false;
+    for (Grid::DBGrid *grid : grids()) {
+        if (!grid->commitEditor())
+            pending = true; // a text the field refused is still typed
+    }
+    const QList<Db::DataSet *> all = dataSets();
+    return pending || std::any_of(all.cbegin(), all.cend(), [](const Db::DataSet *dataSet) {
+               return dataSet->isEditing() && dataSet->isModified();
+           });
+}
+
+void TnxChildForm::cancelPendingChanges()
+{
+    QList<Db::DataSet *> order = dataSets();
+    const auto depth = [](const Db::DataSet *dataSet) {
+        int levels = 0;
+        for (const Db::DataSet *master = dataSet->master(); master; master = master->master())
+            ++levels;
+        return levels;
+    };
+    std::stable_sort(order.begin(), order.end(), [&depth](const Db::DataSet *a, const Db::DataSet *b) {
+        return depth(a) > depth(b);
+    });
+    for (Db::DataSet *dataSet : std::as_const(order)) {
+        if (dataSet->isEditing())
+            dataSet->cancel();
+    }
+}
+
 QStringList TnxChildForm::readAgainAfterReconnect()
 {
     for (Grid::DBGrid *grid : grids())
@@ -152,9 +186,21 @@ QStringList TnxChildForm::readAgainAfterReconnect()
 
 void TnxChildForm::closeEvent(QCloseEvent *event)
 {
-    if (!postPendingChanges()) {
-        event->ignore();
-        return;
+    if (hasPendingChanges()) {
+        switch (askSaveChanges(this, {windowTitle()})) {
+        case SaveAnswer::Keep:
+            event->ignore();
+            return;
+        case SaveAnswer::Discard:
+            cancelPendingChanges();
+            break;
+        case SaveAnswer::Save:
+            if (!postPendingChanges()) {
+                event->ignore();
+                return;
+            }
+            break;
+        }
     }
     QWidget::closeEvent(event);
 }
@@ -226,6 +272,10 @@ void TnxChildForm::createActions()
     m_delete = createAction(Ids::DatasetDelete1, Texts::deleteRecord(),
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete),
                             &TnxChildForm::deleteExecute);
+    // Del and Ctrl+Del delete as well, and the menu shows the plain key first; a text editor
+    // with the focus keeps its own Del
+    m_delete->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)});
     m_delete->setToolTip(Texts::deleteRecordHint());
     m_delete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     m_clone = createAction(Ids::aClonRecord, Texts::cloneRecord(),
@@ -311,11 +361,22 @@ void TnxChildForm::postExecute()
         runGuarded(this, [grid] { grid->post(); });
 }
 
+// The menu deletes on the grid it was opened for; a key only on the grid holding the focus,
+// never on a grid behind a button or a field that had it.
 void TnxChildForm::deleteExecute()
 {
-    Grid::DBGrid *grid = focusedGrid();
-    if (m_delete->isEnabled() && grid && grid->askDelete())
+    Grid::DBGrid *grid = m_inGridMenu ? m_popupGrid.data() : gridHoldingFocus();
+    if (m_delete->isEnabled() && grid && grid->dataSet() && grid->askDelete())
         runGuarded(this, [grid] { grid->dataSet()->deleteRecord(); });
+}
+
+Grid::DBGrid *TnxChildForm::gridHoldingFocus() const
+{
+    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (auto *grid = qobject_cast<Grid::DBGrid *>(widget))
+            return isAncestorOf(grid) ? grid : nullptr;
+    }
+    return nullptr;
 }
 
 void TnxChildForm::aClonRecordUpdate()
@@ -340,6 +401,7 @@ void TnxChildForm::aClonRecordExecute()
 void TnxChildForm::popupGridMenu(Grid::DBGrid *grid, const QPoint &globalPosition)
 {
     m_popupGrid = grid;
+    const QScopedValueRollback<bool> inMenu(m_inGridMenu, true);
     m_gridPopupMenu->exec(globalPosition);
 }
 

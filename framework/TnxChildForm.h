@@ -98,9 +98,16 @@ public:
 
     // Gives the datasets the texts of open cell editors and posts every pending change
     // (details before their masters). A refusal is shown, or with `refusals` collected
-    // there without a message; false when anything stays unposted. Closing the window asks
-    // this first and the window stays open when it says false.
+    // there without a message; false when anything stays unposted. Closing a window with
+    // unposted changes asks whether to save them ("Сохранить изменения в окне …?"): Yes posts
+    // (a refusal keeps the window open), No drops them, Cancel keeps the window open.
     bool postPendingChanges(QStringList *refusals = nullptr);
+    // Whether anything typed is unposted: a changed or new row, or a cell editor's text.
+    // Gives the datasets the texts of open cell editors first.
+    bool hasPendingChanges();
+    // Drops every unposted change (details before their masters) and the texts of open
+    // cell editors.
+    void cancelPendingChanges();
 
     // Reads the window's open datasets anew once the connection has been made again after it
     // was lost: the same rows current, and every row being edited or inserted with what was
@@ -148,6 +155,7 @@ private:
     void insertExecute();
     void postExecute();
     void deleteExecute();
+    Grid::DBGrid *gridHoldingFocus() const; // null when the focus is not in a grid
     GridDeclaration declaration(const Grid::DBGrid *grid) const;
     void declareFields(const DeclaredDataSet &declared);
     void declareGrid(const DeclaredGrid &declared);
@@ -170,6 +178,7 @@ private:
     QPointer<Grid::DBGrid> m_popupGrid;
     QList<QPair<QPointer<Grid::DBGrid>, GridDeclaration>> m_declarations;
     bool m_maximised = false;
+    bool m_inGridMenu = false; // GridPopupMenu is open: its commands act on m_popupGrid
     Ui::ActionRegistry m_actions;
     QList<QPointer<Grid::DBGrid>> m_preparedGrids;
 };

@@ -24,6 +24,10 @@
 
 namespace Framework {
 
+namespace {
+constexpr int NoteMilliseconds = 5000;
+}
+
 void TnxChildForm::prepareGrid(Grid::DBGrid *grid)
 {
     m_preparedGrids.removeAll(nullptr);
@@ -45,6 +49,8 @@ void TnxChildForm::prepareGrid(Grid::DBGrid *grid)
     });
     connect(grid, &Grid::DBGrid::errorOccurred, this,
             [this](const QString &message) { showError(this, message); });
+    connect(grid, &Grid::DBGrid::noteRequested, this,
+            [this](const QString &text) { m_services.status(text, NoteMilliseconds); });
 }
 
 void TnxChildForm::attachContextMenu(Grid::DBGrid *grid, QMenu *ownMenu)

@@ -11,7 +11,9 @@
 #include "platform/grid/DataSetModel.h"
 #include "platform/grid/DateLineEdit.h"
 #include "platform/grid/DBGrid.h"
+#include "platform/grid/LengthLimit.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +28,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace Framework {
 
@@ -72,6 +75,26 @@ QString fieldClassName(const Db::Field &field)
     }
 }
 
+// Shows an editor as the grid's cell is: a read-only one takes no typing, ticking or choosing,
+// so the record never goes into edit from it.
+void setEditorReadOnly(QWidget *editor, bool readOnly)
+{
+    if (auto *calculator = qobject_cast<CalculatorEdit *>(editor)) {
+        calculator->lineEdit()->setReadOnly(readOnly);
+        calculator->button()->setEnabled(!readOnly);
+    } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(editor)) {
+        spin->setReadOnly(readOnly);
+        spin->setButtonSymbols(readOnly ? QAbstractSpinBox::NoButtons
+                                        : QAbstractSpinBox::UpDownArrows);
+    } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        line->setReadOnly(readOnly);
+    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor)) {
+        memo->setReadOnly(readOnly);
+    } else if (editor) {
+        editor->setEnabled(!readOnly); // check boxes and drop-down lists
+    }
+}
+
 } // namespace
 
 TnxEditDialog::TnxEditDialog(Grid::DBGrid *grid, QWidget *parent)
@@ -95,16 +118,22 @@ TnxEditDialog::TnxEditDialog(Grid::DBGrid *grid, QWidget *parent)
     for (int tab = 0; tab < m_pages->count(); ++tab)
         static_cast<QGridLayout *>(m_pages->widget(tab)->layout())->setRowStretch(1000, 1);
     if (Db::DataSet *dataSet = grid->dataSet()) {
+        // a row reached in the dialog was posted before the move: what is pending on it from
+        // now on (an insert from the navigator) is the dialog's own
         connect(dataSet, &Db::DataSet::currentRowChanged, this, [this] {
             m_refused.clear();
+            m_pendingBefore.clear();
             loadAll();
         });
         connect(dataSet, &Db::DataSet::rowDataChanged, this, &TnxEditDialog::loadAll);
-        connect(dataSet, &Db::DataSet::stateChanged, this, [this] {
+        connect(dataSet, &Db::DataSet::stateChanged, this, [this](Db::DataSetState state) {
+            if (state == Db::DataSetState::Browse)
+                m_pendingBefore.clear(); // posted or cancelled: nothing of it to put back
             loadAll();
             updateButtons();
         });
     }
+    rememberPending();
     loadAll();
     updateButtons();
     setMinimumWidth(MinimumWidth);
@@ -134,6 +163,7 @@ void TnxEditDialog::buildButtons()
     m_ok->setDefault(true);
     m_apply = new QPushButton(Texts::apply(), this);
     auto *cancel = new QPushButton(Texts::cancel(), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setToolTip(Texts::cancelHint());
     row->addWidget(m_ok);
     row->addWidget(m_apply);
@@ -194,6 +224,7 @@ QWidget *TnxEditDialog::createEditor(int column, QWidget *tab)
         editor = box;
     } else if (info.kind == Db::FieldKind::Memo || info.kind == Db::FieldKind::Blob) {
         auto *memo = new QPlainTextEdit(tab);
+        memo->setTabChangesFocus(true); // Tab goes on to the next field, as in every editor
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_bindings.append({[memo, dataSet, field] {
             memo->setPlainText(dataSet->value(dataSet->currentRow(), field).toString());
@@ -202,14 +233,22 @@ QWidget *TnxEditDialog::createEditor(int column, QWidget *tab)
             write([=] { dataSet->setText(field, memo->toPlainText()); });
         });
         editor = memo;
+    } else if (const Grid::Column &declared = m_grid->columns().at(column);
+               declared.hasKeyList() && !declared.freeText) {
+        editor = createKeyListEditor(column, field, tab);
     } else if (isNumber(info.kind)) {
         editor = createNumberEditor(column, field, tab);
     } else {
-        editor = createTextEditor(column, field, tab);
+        editor = createTextEditor(field, tab);
+    }
+    if (!m_bindings.isEmpty() && !m_bindings.last().editor) {
+        m_bindings.last().editor = editor;
+        m_bindings.last().column = info.ownDisplayText ? -1 : column;
     }
     const Grid::ColumnTitle title = m_grid->model()->title(column);
-    QString caption = title.leaf();
-    addRow(tab, Texts::labelText().arg(caption), info.required, editor);
+    const QVariant titleFont = m_grid->model()->headerData(column, Qt::Horizontal, Qt::FontRole);
+    const bool bold = info.required || (titleFont.isValid() && titleFont.value<QFont>().bold());
+    addRow(tab, Texts::labelText().arg(title.leaf()), bold, editor);
     if (column == m_grid->currentColumn())
         m_focusEditor = editor;
     return editor;
@@ -239,24 +278,33 @@ QWidget *TnxEditDialog::createLookupEditor(int field, QWidget *tab)
     return box;
 }
 
-QWidget *TnxEditDialog::createNumberEditor(int column, int field, QWidget *tab)
+// The column's values to choose from, and nothing else (the pick texts shown, the keys
+// stored).
+QWidget *TnxEditDialog::createKeyListEditor(int column, int field, QWidget *tab)
 {
     Db::DataSet *dataSet = m_grid->dataSet();
     const Grid::Column &declared = m_grid->columns().at(column);
+    auto *box = new QComboBox(tab);
+    if (!dataSet->field(field).required)
+        box->addItem(QString(), QString());
+    for (qsizetype i = 0; i < declared.keyList.size(); ++i)
+        box->addItem(declared.pickList.at(i), declared.keyList.at(i));
+    m_bindings.append({[box, dataSet, field] {
+        box->setCurrentIndex(
+            box->findData(dataSet->value(dataSet->currentRow(), field).toString()));
+    }});
+    connect(box, &QComboBox::activated, this, [this, box, dataSet, field] {
+        write([=] { dataSet->setText(field, box->currentData().toString()); });
+    });
+    return box;
+}
+
+QWidget *TnxEditDialog::createNumberEditor(int column, int field, QWidget *tab)
+{
+    Db::DataSet *dataSet = m_grid->dataSet();
     const Db::Field &info = dataSet->field(field);
-    if (declared.hasKeyList()) {
-        auto *box = new QComboBox(tab);
-        for (qsizetype i = 0; i < declared.keyList.size(); ++i)
-            box->addItem(declared.pickList.at(i), declared.keyList.at(i));
-        m_bindings.append({[box, dataSet, field] {
-            box->setCurrentIndex(
-                box->findData(dataSet->value(dataSet->currentRow(), field).toString()));
-        }});
-        connect(box, &QComboBox::activated, this, [this, box, dataSet, field] {
-            write([=] { dataSet->setText(field, box->currentData().toString()); });
-        });
-        return box;
-    }
+    if (m_grid->columns().at(column).hasKeyList())
+        return createKeyListEditor(column, field, tab);
     if (info.kind == Db::FieldKind::SmallInt || info.kind == Db::FieldKind::Integer) {
         // the lowest value stands for NULL and shows empty; clearing the text reaches it
         auto *spin = new NullableSpinBox(tab);
@@ -282,16 +330,17 @@ QWidget *TnxEditDialog::createNumberEditor(int column, int field, QWidget *tab)
     return edit;
 }
 
-QWidget *TnxEditDialog::createTextEditor(int column, int field, QWidget *tab)
+QWidget *TnxEditDialog::createTextEditor(int field, QWidget *tab)
 {
     Db::DataSet *dataSet = m_grid->dataSet();
     // an empty date is no date; a half-typed one waits like any typed text
     const bool date = dataSet->field(field).kind == Db::FieldKind::Date;
     QLineEdit *edit = date ? new Grid::DateLineEdit(tab) : new QLineEdit(tab);
-    if (!date)
-        edit->setReadOnly(m_grid->columns().at(column).readOnly);
-    if (const Db::Field &info = dataSet->field(field); info.kind == Db::FieldKind::Text)
-        edit->setMaxLength(info.size > 0 ? info.size : 32767);
+    if (const Db::Field &info = dataSet->field(field);
+        info.kind == Db::FieldKind::Text && info.size > 0) {
+        Grid::LengthLimit::attach(edit, info.size,
+                                  [this](const QString &note) { m_grid->note(note); });
+    }
     bindLineEdit(edit, field);
     connect(edit, &QLineEdit::textEdited, this, [this, edit, field] { textTyped(edit, field); });
     return edit;
@@ -330,7 +379,10 @@ void TnxEditDialog::textTyped(QLineEdit *edit, int field)
 bool TnxEditDialog::commitTyped(QLineEdit *only)
 {
     Db::DataSet *dataSet = m_grid->dataSet();
-    if (m_committing || !dataSet)
+    if (m_committing || m_closing || !dataSet)
+        return false;
+    // leaving a refused text for "Отмена" abandons it rather than asking about it
+    if (only && QApplication::focusWidget() == findChild<QPushButton *>(QStringLiteral("cancelButton")))
         return false;
     const QScopedValueRollback<bool> committing(m_committing, true);
     for (const Binding &binding : std::as_const(m_bindings)) {
@@ -377,14 +429,67 @@ void TnxEditDialog::write(const std::function<void()> &change)
 void TnxEditDialog::loadAll()
 {
     Db::DataSet *dataSet = m_grid->dataSet();
-    if (m_loading || !dataSet || dataSet->currentRow() < 0)
+    if (m_loading || !dataSet)
         return;
+    const bool hasRow = dataSet->currentRow() >= 0;
+    const QString caption = m_grid->recordCaption(dataSet->currentRow());
+    setWindowTitle(caption.isEmpty() ? Texts::editorCaption() : caption);
     m_loading = true;
     for (const Binding &binding : std::as_const(m_bindings)) {
-        if (!m_refused.contains(binding.typed))
+        if (hasRow && !m_refused.contains(binding.typed))
             binding.load();
+        setEditorReadOnly(binding.editor, !hasRow || !isCellEditable(binding.column));
     }
     m_loading = false;
+}
+
+// The grid's cell says it: the column, the field and the row (a key on a posted row).
+bool TnxEditDialog::isCellEditable(int column) const
+{
+    const Grid::DataSetModel *model = m_grid->model();
+    Db::DataSet *dataSet = m_grid->dataSet();
+    if (column < 0 || !dataSet)
+        return false;
+    const QModelIndex cell = model->index(model->modelRow(dataSet->currentRow()), column);
+    return model->flags(cell).testAnyFlags(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+}
+
+void TnxEditDialog::rememberPending()
+{
+    m_pendingBefore.clear();
+    Db::DataSet *dataSet = m_grid->dataSet();
+    if (!dataSet || !dataSet->isEditing())
+        return;
+    for (int field = 0; field < dataSet->fieldCount(); ++field)
+        m_pendingBefore.append(dataSet->peekValue(dataSet->currentRow(), field));
+}
+
+// A change begun in the dialog is cancelled; one pending before it opened gets back the
+// values it had then.
+void TnxEditDialog::putBack()
+{
+    Db::DataSet *dataSet = m_grid->dataSet();
+    if (!dataSet || !dataSet->isEditing())
+        return;
+    if (m_pendingBefore.isEmpty()) {
+        dataSet->cancel();
+        return;
+    }
+    const QVariantList before = m_pendingBefore;
+    for (int field = 0; field < dataSet->fieldCount() && field < before.size(); ++field) {
+        if (dataSet->field(field).role != Db::Field::Role::Data
+            || dataSet->peekValue(dataSet->currentRow(), field) == before.at(field))
+            continue;
+        runGuarded(this, [&] { dataSet->setValue(field, before.at(field)); });
+    }
+}
+
+void TnxEditDialog::reject()
+{
+    m_closing = true;
+    m_refused.clear();
+    putBack();
+    QDialog::reject();
 }
 
 void TnxEditDialog::updateButtons()

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QVariant>
 
 #include <functional>
 
@@ -21,8 +22,9 @@ namespace Framework {
 // The record edit dialog: one labelled editor per visible column of a grid, on tabs by the
 // columns' title groups ("Адрес|город" goes to the tab "Адрес"), bound to the grid's
 // current record. Editing changes the record in place; "Ok" posts and closes, "Применить"
-// posts and stays, "Отмена" closes and leaves a pending change pending. Float and exact
-// number fields get a calculator under their editor's button.
+// posts and stays; "Отмена", Esc and the close box put back what the dialog changed (a change
+// pending before it opened stays pending). An editor is read-only where the grid's cell is.
+// Float and exact number fields get a calculator under their editor's button.
 class TnxEditDialog : public QDialog
 {
     Q_OBJECT
@@ -41,6 +43,8 @@ public:
 
     void Button1Click();
     bool applyChanges();
+    // Puts back the values the dialog changed and closes it.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -51,14 +55,17 @@ private:
         std::function<void()> load;
         QLineEdit *typed = nullptr; // an editor whose text may wait for the record
         int field = -1;
+        QWidget *editor = nullptr;
+        int column = -1;
     };
 
     void buildButtons();
     QWidget *tabFor(const QStringList &levels);
     QWidget *createEditor(int column, QWidget *tab);
     QWidget *createLookupEditor(int field, QWidget *tab);
+    QWidget *createKeyListEditor(int column, int field, QWidget *tab);
     QWidget *createNumberEditor(int column, int field, QWidget *tab);
-    QWidget *createTextEditor(int column, int field, QWidget *tab);
+    QWidget *createTextEditor(int field, QWidget *tab);
     void bindLineEdit(QLineEdit *edit, int field);
     void textTyped(QLineEdit *edit, int field);
     // Gives the record the texts it has not taken yet (only that of `only` when given); false
@@ -68,6 +75,11 @@ private:
     void write(const std::function<void()> &change);
     void loadAll();
     void updateButtons();
+    bool isCellEditable(int column) const;
+    // What the record held when the dialog opened or last moved to it, while a change of
+    // it was pending then; what the dialog changed is put back to it on cancelling.
+    void rememberPending();
+    void putBack();
 
     Grid::DBGrid *m_grid; // not owned
     QTabWidget *m_pages;
@@ -79,6 +91,8 @@ private:
     QSet<QLineEdit *> m_refused; // texts typed that the record has not taken
     bool m_loading = false;
     bool m_committing = false;
+    bool m_closing = false;
+    QVariantList m_pendingBefore; // empty: no change was pending when the dialog took the row
 };
 
 // Builds the dialog for `grid` and shows it modally.

@@ -420,6 +420,13 @@ DeclaredGrid &DeclaredGrid::confirmDelete()
     return *this;
 }
 
+DeclaredGrid &DeclaredGrid::deleteWithoutQuestion(const QString &why)
+{
+    m_confirmDelete = false;
+    m_noDeleteQuestion = why;
+    return *this;
+}
+
 DeclaredGrid &DeclaredGrid::sortMark(const char *field, Qt::SortOrder order)
 {
     m_sortMarkField = QString::fromLatin1(field);

@@ -189,8 +189,9 @@ public:
     DeclaredGrid &findAsYouType();
     DeclaredGrid &navigator(const QList<Grid::NavigatorButton> &buttons);
     DeclaredGrid &hint(const QString &hint);
-    // A delete asks first.
+    // A delete asks first; that is so unless the declaration says why not.
     DeclaredGrid &confirmDelete();
+    DeclaredGrid &deleteWithoutQuestion(const QString &why);
     // The column shows a sort mark without sorting: the statement orders the rows already.
     DeclaredGrid &sortMark(const char *field, Qt::SortOrder order = Qt::AscendingOrder);
     // The class name of the control that holds the grid, which begins the grid's options
@@ -214,6 +215,7 @@ public:
     }
     const QString &hintText() const { return m_hint; }
     bool confirmsDelete() const { return m_confirmDelete; }
+    const QString &noDeleteQuestionReason() const { return m_noDeleteQuestion; }
     const QString &sortMarkField() const { return m_sortMarkField; }
     Qt::SortOrder sortMarkOrder() const { return m_sortMarkOrder; }
 
@@ -231,7 +233,8 @@ private:
     bool m_findAsYouType = false;
     std::optional<QList<Grid::NavigatorButton>> m_navigator;
     QString m_hint;
-    bool m_confirmDelete = false;
+    bool m_confirmDelete = true;
+    QString m_noDeleteQuestion;
     QString m_sortMarkField;
     Qt::SortOrder m_sortMarkOrder = Qt::AscendingOrder;
 };

@@ -26,6 +26,11 @@ inline QString values() { return tr("Значения"); }
 
 // persons
 inline QString persons() { return tr("Персоны"); }
+inline QString personCard() { return tr("Персона: %1"); }
+inline QString initial() { return tr("%1."); }
+inline QString protocolCard() { return tr("Протокол № %1 от %2"); }
+inline QString decisionCard() { return tr("Решение: %1"); }
+inline QString orderCard() { return tr("Приказ № %1 от %2"); }
 inline QString surname() { return tr("Фамилия"); }
 inline QString firstName() { return tr("Имя"); }
 inline QString patronymic() { return tr("Отчество"); }

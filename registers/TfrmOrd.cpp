@@ -1,5 +1,6 @@
 #include "TfrmOrd.h"
 
+#include "BusinessFields.h"
 #include "RegisterTexts.h"
 
 #include "framework/ColumnHelpers.h"
@@ -178,9 +179,15 @@ TfrmOrd::TfrmOrd(const Framework::WindowContext &context, QWidget *parent)
     DBGridEh1 = grid(QStringLiteral("DBGridEh1"));
     DBGridEh2 = grid(QStringLiteral("DBGridEh2"));
     DBGridEh3 = grid(QStringLiteral("DBGridEh3"));
+    DBGridEh1->setRecordCaption([](const Db::DataSet &orders, int row) {
+        return Texts::orderCard().arg(
+            orders.displayText(row, orders.fieldIndex(QStringLiteral("ID"))),
+            orders.displayText(row, orders.fieldIndex(QStringLiteral("DATE_"))));
+    });
     createActions();
     buildLayout();
     completeCreation();
+    offerBusinessFields(DBGridEh1, QStringLiteral("BF"));
     services().addReportsTo(m_menu, [this](QAction *item) { FirmCheckReport(item); });
     updateActActions();
 }

@@ -58,7 +58,7 @@ DeclaredDataSet persons()
                    true)
         .fields({// the database gives the key: one typed here would collide with it later
                  DeclaredField("ID").invisible().readOnly().required(false),
-                 text("F", Texts::surname()),
+                 text("F", Texts::surname()).required(), // a person has a surname at least
                  text("I", Texts::firstName()),
                  text("O", Texts::patronymic()),
                  DeclaredField("PHONE").title(Texts::workPhone()),
@@ -81,6 +81,20 @@ DeclaredDataSet persons()
                  DeclaredField("FIRM_ID").hidden()});
 }
 
+// "Иванов И. И."
+QString personCaption(const Db::DataSet &persons, int row)
+{
+    const auto text = [&](const char *field) {
+        return persons.value(row, persons.fieldIndex(QString::fromLatin1(field))).toString().trimmed();
+    };
+    QStringList parts{text("F")};
+    for (const char *field : {"I", "O"}) {
+        if (const QString name = text(field); !name.isEmpty())
+            parts.append(Texts::initial().arg(name.left(1)));
+    }
+    return Texts::personCard().arg(parts.join(QLatin1Char(' ')).trimmed());
+}
+
 } // namespace
 
 TfrmPerson::TfrmPerson(const Framework::WindowContext &context, QWidget *parent)
@@ -96,6 +110,7 @@ TfrmPerson::TfrmPerson(const Framework::WindowContext &context, QWidget *parent)
     fdsFirm = dataSet(QStringLiteral("fdsFirm"));
     fdsPost = dataSet(QStringLiteral("fdsPost"));
     DBGridEh1 = grid(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setRecordCaption(personCaption);
     Framework::GridDeclaration own;
     own.ownCellStyle = true;
     declareGrid(DBGridEh1, own);

@@ -1,5 +1,6 @@
 #include "TfrmProtocol.h"
 
+#include "BusinessFields.h"
 #include "RegisterTexts.h"
 
 #include "framework/WindowDeclaration.h"
@@ -126,10 +127,20 @@ TfrmProtocol::TfrmProtocol(const Framework::WindowContext &context, QWidget *par
     pFIBDataSet1 = dataSet(QStringLiteral("pFIBDataSet1"));
     DBGridEh1 = grid(QStringLiteral("DBGridEh1"));
     DBGridEh2 = grid(QStringLiteral("DBGridEh2"));
+    DBGridEh1->setRecordCaption([](const Db::DataSet &protocols, int row) {
+        return Texts::protocolCard().arg(
+            protocols.displayText(row, protocols.fieldIndex(QStringLiteral("ID"))),
+            protocols.displayText(row, protocols.fieldIndex(QStringLiteral("DATE_"))));
+    });
+    DBGridEh2->setRecordCaption([](const Db::DataSet &decisions, int row) {
+        return Texts::decisionCard().arg(
+            decisions.displayText(row, decisions.fieldIndex(QStringLiteral("FirmName"))));
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(DBGridEh1);
     completeCreation();
+    offerBusinessFields(DBGridEh1, QStringLiteral("BUSINESS"));
 }
 
 TfrmProtocol::TfrmProtocol(Db::Database &database, Db::Transaction &transaction,

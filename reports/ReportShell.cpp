@@ -21,6 +21,8 @@ void openDesigner(Rpt::Report &report, QWidget *parent)
     Rpt::DesignerDialog designer(report, parent);
     if (reportShell().save)
         designer.setSaveHook(reportShell().save);
+    if (reportShell().list && reportShell().load)
+        designer.setOpenHooks(reportShell().list, reportShell().load);
     designer.exec();
 }
 
@@ -28,7 +30,7 @@ void openDesigner(Rpt::Report &report, QWidget *parent)
 
 ReportShell &reportShell()
 {
-    static ReportShell shell{showInPreview, openDesigner, {}};
+    static ReportShell shell{showInPreview, openDesigner, {}, {}, {}};
     return shell;
 }
 

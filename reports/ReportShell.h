@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QAction;
+class QMenu;
 class QWidget;
 
 namespace Rpt {
@@ -21,6 +23,9 @@ struct ReportShell
     std::function<void(Rpt::Report &report, QWidget *parent)> design;
     // Returns true when the template was written where the program keeps it.
     std::function<bool(Rpt::Report &report, bool saveAs)> save;
+    // The designer's «Открыть отчет»: the reports the program keeps, and loading one.
+    std::function<void(QMenu *menu, const std::function<void(QAction *item)> &chosen)> list;
+    std::function<void(QAction *item, Rpt::Report &report)> load;
 };
 
 ReportShell &reportShell();

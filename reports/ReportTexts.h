@@ -60,8 +60,9 @@ inline QString saveReportTitle() { return tr("Сохранить отчет"); }
 inline QString saveReportFilter() { return tr("Файлы отчетов (*.fr3)"); }
 inline QString saveToBaseQuestion()
 {
-    return tr("Сохранить отчет в базе c номером %1 и именем \"%2\"?");
+    return tr("Сохранить отчет в базе c номером %1 и именем «%2»?");
 }
+inline QString reportGroup() { return tr("Группа отчетов %1"); }
 inline QString reportMissing() { return tr("Отчета с номером %1 больше нет в базе."); }
 
 } // namespace Reports::Texts

@@ -114,6 +114,31 @@ void ReportsFromBase(QMenu *parentMenuItem, const ReportHandler &handler,
     }
 }
 
+void ReportsByGroup(QMenu *menu, const ReportHandler &handler, Db::Transaction &transaction)
+{
+    QList<int> groups;
+    {
+        Db::Query query(transaction);
+        query.setSql(QStringLiteral("select distinct coalesce(ibe$report_parent_id, 0) "
+                                    "from ibe$reports where ibe$report_source is not null "
+                                    "order by 1"));
+        query.execute();
+        while (query.next())
+            groups.append(query.value(0).toInt());
+    }
+    for (const int group : std::as_const(groups)) {
+        QMenu *target = menu;
+        if (group != 0) {
+            menu->addSeparator();
+            target = menu->addMenu(Texts::reportGroup().arg(group));
+        }
+        Ui::setObjectTag(target, group);
+        ReportsFromBase(target, handler, transaction);
+        target->setEnabled(!target->isEmpty());
+    }
+    Ui::setObjectTag(menu, 0);
+}
+
 void LoadReport(const QObject *menuItem, Db::Transaction &transaction, Rpt::Report &report,
                 bool showing, QWidget *parent)
 {

@@ -33,6 +33,10 @@ using ReportHandler = std::function<void(QAction *item)>;
 void ReportsFromBase(QMenu *parentMenuItem, const ReportHandler &handler,
                      Db::Transaction &transaction);
 
+// The reports the user may see, by group: those of the main reports menu (group 0) first,
+// then a submenu per other group, as ReportsFromBase lists them.
+void ReportsByGroup(QMenu *menu, const ReportHandler &handler, Db::Transaction &transaction);
+
 // Loads the template of report `Ui::objectTag(menuItem)` into `report`: its source (an empty one
 // clears the report), its name as file name, the id as tag, and the copy count when the
 // table has the column COPIES. With `showing` the report is prepared afresh and shown in the

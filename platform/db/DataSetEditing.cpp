@@ -1,6 +1,7 @@
 // Editing a dataset: edit, insert, post, cancel, delete, refresh and the generated statements.
 
 #include "DataSet.h"
+#include "DeleteRefusal.h"
 
 #include "Database.h"
 #include "DbLogging.h"
@@ -613,7 +614,17 @@ void DataSet::deleteRecord()
     Query query(*m_database, *m_transaction);
     query.setSql(sql);
     bindModifyParameters(query, values, values);
-    query.execute();
+    try {
+        query.execute();
+    } catch (const Error &error) {
+        throw Internal::explainDeleteRefusal(*m_database, *m_transaction, error,
+                                             [this, &values](const QString &column) {
+                                                 const int field = fieldIndex(column);
+                                                 return field < 0 || m_fields[size_t(field)].role != Field::Role::Data
+                                                            ? QVariant()
+                                                            : values.value(m_fields[size_t(field)].column);
+                                             });
+    }
     requireRowsAffected(query);
     commitChange();
     removeSourceRow(source);

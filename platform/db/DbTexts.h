@@ -23,6 +23,11 @@ inline QString eventsNotRegistered() { return tr("Сервер не подтве
 inline QString lostConnection() { return tr("Нет подключения к базе данных.\nСоединение с сервером потеряно; введённое остаётся в окне.\n%1"); }
 inline QString reconnectFailed() { return tr("Не удалось подключиться к базе данных заново.\n%1"); }
 inline QString foreignKeyReferenced() { return tr("Запись нельзя удалить или изменить: на неё ссылаются другие данные (%1)."); }
+inline QString databaseInUse() { return tr("База данных уже открыта другой копией программы."); }
+inline QString deleteReferenced() { return tr("%1 есть %2: %3. Сначала удалите их."); }
+inline QString deleteReferencedUncounted() { return tr("%1 есть %2. Сначала удалите их."); }
+inline QString deletedRowOwner() { return tr("У записи"); }
+inline QString referringRows() { return tr("записи таблицы «%1»"); }
 inline QString foreignKeyMissing() { return tr("Запись ссылается на данные, которых нет в базе (%1)."); }
 inline QString foreignKey() { return tr("Нарушена связь между таблицами (%1)."); }
 inline QString uniqueKey() { return tr("Такая запись уже есть: значение ключа %2 повторяется (%1)."); }

@@ -1,4 +1,5 @@
 #include "DbTexts.h"
+#include "ErrorChecks.h"
 #include "FbInternal.h"
 
 #include <QHash>
@@ -189,6 +190,11 @@ Error makeError(ClientLibrary &client, const Firebird::IStatus *status)
                                isc_shutdown})) {
         kind = ErrorKind::LostConnection;
         userText = Texts::lostConnection().arg(serverText);
+    } else if (codes.contains(isc_already_opened)
+               || (codes.contains(isc_io_error)
+                   && textsOf(arguments, isc_io_error).value(0) == QLatin1String("lock"))) {
+        // the embedded engine of another process has the file: no login can change that
+        userText = Texts::databaseInUse();
     } else if (codes.contains(isc_no_priv)) {
         kind = ErrorKind::NoPermission;
         const QStringList texts = textsOf(arguments, isc_no_priv);
@@ -227,3 +233,13 @@ Error makeError(ClientLibrary &client, const Firebird::IStatus *status)
 }
 
 } // namespace Db::Internal
+
+namespace Db {
+
+bool isDatabaseInUse(const Error &error)
+{
+    return error.hasGdsCode(isc_already_opened)
+           || (error.hasGdsCode(isc_io_error) && error.userText() == Texts::databaseInUse());
+}
+
+} // namespace Db

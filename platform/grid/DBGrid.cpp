@@ -9,6 +9,7 @@
 #include "FrozenColumns.h"
 #include "GridDelegate.h"
 #include "GridHeader.h"
+#include "GridTexts.h"
 #include "GridView.h"
 #include "IndicatorHeader.h"
 #include "SearchPanel.h"
@@ -109,6 +110,7 @@ void DBGrid::connectWidgets()
     connect(m_delegate, &Internal::GridDelegate::editButtonClicked, this,
             &DBGrid::cellEditButtonClicked);
     connect(m_delegate, &Internal::GridDelegate::dropDownOpening, this, &DBGrid::columnDropDown);
+    connect(m_delegate, &Internal::GridDelegate::noteRequested, this, &DBGrid::note);
     connect(m_search, &Internal::SearchPanel::textChanged, this, &DBGrid::setSearchText);
     connect(m_search, &Internal::SearchPanel::findNext, this, &DBGrid::findNext);
     connect(m_search, &Internal::SearchPanel::findPrevious, this, &DBGrid::findPrevious);
@@ -177,6 +179,8 @@ bool DBGrid::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (editButtonShortcut(key))
             return true;
+        if (refuseTypingOnReadOnly(static_cast<QAbstractItemView *>(watched), key))
+            return true;
         if (m_findAsYouType && key->matches(QKeySequence::Find)) {
             setSearchPanelVisible(true);
             m_search->focusText();
@@ -184,6 +188,28 @@ bool DBGrid::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A key that types on a cell that takes no typing would start the view's own find-by-typing
+// and move to another row: it is taken here, and only a note says why.
+bool DBGrid::refuseTypingOnReadOnly(QAbstractItemView *view, QKeyEvent *event)
+{
+    // an open editor has the keys itself: the view sees none of them
+    if (event->text().isEmpty()
+        || !event->text().at(0).isPrint()
+        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const QModelIndex cell = view->currentIndex();
+    if (!cell.isValid())
+        return false;
+    const Qt::ItemFlags flags = cell.flags();
+    if (flags & Qt::ItemIsEditable)
+        return false;
+    if (flags & Qt::ItemIsUserCheckable)
+        return event->key() != Qt::Key_Space; // Space ticks; other keys do nothing
+    if (!m_model->isDetailRow(cell.row()))
+        note(Texts::readOnlyCell().arg(m_model->title(cell.column()).leaf()));
+    return true;
 }
 
 bool DBGrid::editButtonShortcut(QKeyEvent *event)
@@ -298,7 +324,7 @@ void DBGrid::syncViewToDataSet()
 void DBGrid::viewRowChanged(const QModelIndex &current)
 {
     m_indicator->viewport()->update();
-    if (m_syncing || !m_dataSet || !current.isValid())
+    if (m_syncing || !m_dataSet || !current.isValid() || m_model->isRemovingRows())
         return;
     const int row = m_model->dataRow(current.row());
     if (row < 0 || row == m_dataSet->currentRow())

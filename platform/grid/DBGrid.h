@@ -13,6 +13,8 @@
 #include <functional>
 
 class QAbstractButton;
+class QAbstractItemView;
+class QKeyEvent;
 class QMenu;
 class QMimeData;
 class QModelIndex;
@@ -191,7 +193,7 @@ public:
     // Makes the cell at a point of the view's viewport current, as a right click does: the
     // cell's column, or -1 when no row is there or the dataset refused to move.
     int selectCellAt(const QPoint &viewportPosition);
-    // The grid's delete commands ask "Удалить запись?" first.
+    // The grid's delete commands ask "Удалить запись?" first (on unless switched off).
     void setConfirmDelete(bool on) { m_confirmDelete = on; }
     bool confirmsDelete() const { return m_confirmDelete; }
     // Whether the current row may be deleted: the option is off, or the user said Yes.
@@ -227,8 +229,17 @@ public:
     void setDragStarter(DragStarter starter) { m_dragStarter = std::move(starter); }
     void startRowDrag(int row);
 
+    // What names a row in titles ("Персона: Иванов И. И."); empty without a provider.
+    using RecordCaption = std::function<QString(const Db::DataSet &dataSet, int row)>;
+    void setRecordCaption(RecordCaption caption) { m_recordCaption = std::move(caption); }
+    QString recordCaption(int row) const;
+
+    // A short word for the status line (a key the grid did not take and why).
+    void note(const QString &text) { emit noteRequested(text); }
+
 signals:
     void errorOccurred(const QString &message);
+    void noteRequested(const QString &text);
     void cellDoubleClicked(int row, int column);
     void dragStarted(int row);
     // The user changed the column layout of the showing grid: once when a drag on the titles
@@ -270,6 +281,7 @@ private:
     void announceLayout();
     bool guard(const std::function<void()> &action);
     bool editButtonShortcut(QKeyEvent *event);
+    bool refuseTypingOnReadOnly(QAbstractItemView *view, QKeyEvent *event);
     QString cellText(int row, int column) const;
     void columnDropDown(const QModelIndex &index);
     void createGroupView();
@@ -293,9 +305,10 @@ private:
     QPointer<QWidget> m_detailWidget;
     QPointer<QWidget> m_detailPanel;
     DetailOpenHandler m_detailHandler;
+    RecordCaption m_recordCaption;
     IndicatorMenuProvider m_menuProvider;
     QHash<QString, QPointer<QMenu>> m_columnMenus; // by upper-case field name; not owned
-    bool m_confirmDelete = false;
+    bool m_confirmDelete = true;
     QList<ColumnSort> m_sort;
     QHash<int, QString> m_filterTexts;
     QString m_searchText;

@@ -52,6 +52,13 @@ int DBGrid::selectCellAt(const QPoint &viewportPosition)
     return index.column();
 }
 
+QString DBGrid::recordCaption(int row) const
+{
+    if (!m_recordCaption || !m_dataSet || row < 0 || row >= m_dataSet->rowCount())
+        return QString();
+    return m_recordCaption(*m_dataSet, row);
+}
+
 bool DBGrid::askDelete()
 {
     if (!m_confirmDelete)

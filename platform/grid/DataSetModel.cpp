@@ -55,10 +55,14 @@ void DataSetModel::connectDataSet()
     });
     connect(data, &Db::DataSet::rowsInserted, this, [this] { endInsertRows(); });
     connect(data, &Db::DataSet::rowsAboutToBeRemoved, this, [this](int first, int last) {
+        m_removingRows = true;
         dropDetail();
         beginRemoveRows(QModelIndex(), first, last);
     });
-    connect(data, &Db::DataSet::rowsRemoved, this, [this] { endRemoveRows(); });
+    connect(data, &Db::DataSet::rowsRemoved, this, [this] {
+        endRemoveRows();
+        m_removingRows = false;
+    });
     connect(data, &Db::DataSet::rowDataChanged, this, [this](int row) {
         const int model = modelRow(row);
         emit dataChanged(index(model, 0), index(model, columnCount() - 1));

@@ -36,6 +36,9 @@ public:
     // A text typed into the current row that its field refused is waiting (shown as typed).
     bool hasRefusedText() const { return !m_pending.isEmpty(); }
     Db::DataSet *dataSet() const { return m_dataSet; }
+    // The dataset is taking rows out: the view's current cell moves on its own meanwhile, and
+    // the dataset says afterwards which row is current.
+    bool isRemovingRows() const { return m_removingRows; }
 
     void setColumns(const QList<Column> &columns);
     const QList<Column> &columns() const { return m_columns; }
@@ -96,6 +99,7 @@ private:
     TitleFontProvider m_titleFont;
     QString m_searchText;
     bool m_readOnly = false;
+    bool m_removingRows = false;
     bool m_fetchFailed = false; // the last fetch failed; no more until the dataset resets
 };
 

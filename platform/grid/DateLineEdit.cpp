@@ -40,6 +40,8 @@ void DateLineEdit::setDate(const QDate &date)
 
 void DateLineEdit::showCalendar()
 {
+    if (isReadOnly())
+        return;
     if (!m_calendar) {
         m_calendar = new QCalendarWidget(this);
         m_calendar->setWindowFlags(Qt::Popup);

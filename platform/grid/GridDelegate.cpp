@@ -3,6 +3,7 @@
 #include "ButtonEdit.h"
 #include "DataSetModel.h"
 #include "DateLineEdit.h"
+#include "LengthLimit.h"
 #include "MemoDialog.h"
 #include "PickListEdit.h"
 
@@ -241,8 +242,11 @@ QWidget *GridDelegate::createCellEditor(QWidget *parent, const QStyleOptionViewI
         return createNumberEditor(parent, field->scale);
     default: {
         auto *edit = new QLineEdit(parent);
-        if (field->kind == Db::FieldKind::Text && field->size > 0)
-            edit->setMaxLength(field->size);
+        if (field->kind == Db::FieldKind::Text && field->size > 0) {
+            auto *self = const_cast<GridDelegate *>(this);
+            LengthLimit::attach(edit, field->size,
+                                [self](const QString &note) { emit self->noteRequested(note); });
+        }
         return edit;
     }
     }

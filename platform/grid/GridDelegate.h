@@ -40,6 +40,8 @@ signals:
     void editButtonClicked(const QModelIndex &index);
     // The drop-down list of the cell's editor is about to open.
     void dropDownOpening(const QModelIndex &index);
+    // A key the open editor refused, and why (a text at its column's length).
+    void noteRequested(const QString &text);
 
 private:
     QWidget *createCellEditor(QWidget *parent, const QStyleOptionViewItem &option,

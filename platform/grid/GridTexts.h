@@ -18,6 +18,9 @@ inline QString exportFilter()
               "Книга Microsoft Excel  (*.xls)|*.XLS|"
               "Книга Microsoft Excel 2007 (*.xlsx)|*.XLSX");
 }
+inline QString readOnlyCell() { return tr("Поле «%1» только для чтения: набранное не принято."); }
+inline QString roomLeft() { return tr("Не более %1 знаков; осталось %2."); }
+inline QString textTooLong() { return tr("Не принято: в поле помещается не более %1 знаков."); }
 inline QString recordPosition() { return tr("%1 / %2"); }
 inline QString selectionSum() { return tr("Сумма: %1"); }
 inline QString selectionCount() { return tr("Количество: %1"); }

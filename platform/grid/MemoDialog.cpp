@@ -13,6 +13,7 @@ MemoDialog::MemoDialog(const QString &fieldTitle, const QString &text, QWidget *
     , m_edit(new QPlainTextEdit(text, this))
 {
     setWindowTitle(Texts::memoTitle().arg(fieldTitle));
+    m_edit->setTabChangesFocus(true); // Tab reaches the buttons; a tab is never typed by it
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_edit);

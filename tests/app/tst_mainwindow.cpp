@@ -56,6 +56,8 @@ private slots:
     void exitKeepsWindowsRecorded();
     void endingPostsPendingChanges_data();
     void endingPostsPendingChanges();
+    void exitAsksOnceForPendingWindows_data();
+    void exitAsksOnceForPendingWindows();
     void historyArgument_data();
     void historyArgument();
     void historyFileFound_data();
@@ -282,12 +284,17 @@ void tst_MainWindow::endingPostsPendingChanges()
                                                    ".*должно быть заполнено")));
         ended = main->postPendingChanges(true);
     } else {
-        if (refused) {
-            whenModal<QMessageBox>(this, [&shown](QMessageBox *box) {
-                shown = box->text();
-                box->close();
-            });
-        }
+        // the user says «Да» to saving; a refusal is shown after it
+        whenModal<QMessageBox>(this, [this, refused, &shown](QMessageBox *question) {
+            QCOMPARE(question->text(), QStringLiteral("Сохранить изменения в окне «Словари»?"));
+            if (refused) {
+                whenModal<QMessageBox>(this, [&shown](QMessageBox *box) {
+                    shown = box->text();
+                    box->close();
+                });
+            }
+            question->button(QMessageBox::Yes)->click();
+        });
         ended = main->close();
     }
     QCOMPARE(ended, !refused);
@@ -302,6 +309,67 @@ void tst_MainWindow::endingPostsPendingChanges()
         }
         form->fdsDecision->cancel();
     }
+    main.reset();
+}
+
+void tst_MainWindow::exitAsksOnceForPendingWindows_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("«Нет» drops both changes") << int(QMessageBox::No);
+    QTest::newRow("«Отмена» keeps the program open") << int(QMessageBox::Cancel);
+}
+
+// «Выход» with unposted rows in two windows asks once, naming both; neither «Нет» nor
+// «Отмена» stores anything.
+void tst_MainWindow::exitAsksOnceForPendingWindows()
+{
+    QFETCH(int, answer);
+    m_dm->db.queryValue(QStringLiteral("delete from decision"));
+    m_dm->db.queryValue(
+        QStringLiteral("insert into decision (id, name, effect) values (48, 'Прием', 1)"));
+    QList<QPointer<TfrmTestRegister>> forms;
+    for (const int tag : {tagPerson, tagDic}) {
+        registerWindowClass(tag, [&forms, this] {
+            forms.append(new TfrmTestRegister(m_dm->db, m_dm->pFIBTransaction1));
+            return forms.last().data();
+        });
+    }
+    const auto restore = qScopeGuard([] {
+        for (const int tag : {tagPerson, tagDic}) {
+            unregisterWindowClass(tag);
+            registerWindowClass(tag, [] { return new TestRegisterWindow; });
+        }
+    });
+    auto main = createMain();
+    main->action(QStringLiteral("aPerson"))->trigger();
+    main->action(QStringLiteral("aDic"))->trigger();
+    QCOMPARE(forms.size(), 2);
+    forms[0]->fdsDecision->setValue(QStringLiteral("NAME"), QStringLiteral("ИванZZ"));
+    forms[1]->fdsDecision->setValue(QStringLiteral("ID"), 489);
+    QString asked;
+    int questions = 0;
+    whenModal<QMessageBox>(this, [&asked, &questions, answer](QMessageBox *question) {
+        asked = question->text();
+        ++questions;
+        question->button(QMessageBox::StandardButton(answer))->click();
+    });
+    const bool ended = main->close();
+    QCOMPARE(asked, QStringLiteral("Сохранить изменения в окнах «Персоны», «Словари»?"));
+    QCOMPARE(ended, answer == QMessageBox::No);
+    QCOMPARE(m_dm->db.queryValue(QStringLiteral("select id || name from decision")),
+             QVariant(QStringLiteral("48Прием")));
+    for (const QPointer<TfrmTestRegister> &form : std::as_const(forms)) {
+        QVERIFY(form);
+        QCOMPARE(form->fdsDecision->state(), answer == QMessageBox::No
+                                                 ? Db::DataSetState::Browse
+                                                 : Db::DataSetState::Edit);
+    }
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(main->isVisible());
+        for (const QPointer<TfrmTestRegister> &form : std::as_const(forms))
+            form->fdsDecision->cancel();
+    }
+    QCOMPARE(questions, 1);
     main.reset();
 }
 

@@ -20,7 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace App;
@@ -48,6 +51,7 @@ private slots:
     void settingsNoLoginMends();
     void otherDatabaseVersionEnds_data();
     void otherDatabaseVersionEnds();
+    void secondCopyOnTheSameFile();
 
 private:
     Db::ConnectionSettings serverSettings() const;
@@ -353,6 +357,43 @@ void tst_Startup::otherDatabaseVersionEnds()
     QVERIFY(!dm.pFIBTransaction1.isActive());
     if (change != "ODS 11") // nothing written: the change log is as empty as it was
         QCOMPARE(other.connect()->queryValue("select count(*) from CHANGE_LOG").toInt(), 0);
+}
+
+// Another program's embedded engine has the database file open (a first copy of the program;
+// here isql): the second copy says so in Russian and asks for no password.
+void tst_Startup::secondCopyOnTheSameFile()
+{
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    if (isql.isEmpty())
+        QSKIP("isql-fb is not installed");
+    QProcess first;
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(isql, {QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_test.path()});
+    QVERIFY(first.waitForStarted());
+    first.write("select 'attached' from rdb$database;\n");
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += first.readAll()).contains("attached")
+                                 || first.state() == QProcess::NotRunning,
+                             20000);
+    QVERIFY2(first.state() == QProcess::Running, said.constData());
+    const auto ends = qScopeGuard([&first] {
+        first.closeWriteChannel();
+        if (!first.waitForFinished(10000))
+            first.kill();
+    });
+    Tdm dm(m_test.settings());
+    int prompts = 0;
+    QStringList boxes;
+    LoginUi ui;
+    ui.prompt = [&prompts](Db::LoginData &) {
+        ++prompts;
+        return true;
+    };
+    ui.showFailure = [&boxes](const QString &text) { boxes.append(text); };
+    QVERIFY(!dm.create(ui));
+    QCOMPARE(prompts, 0);
+    QCOMPARE(boxes, QStringList({QStringLiteral("База данных уже открыта другой копией программы.\n"
+                                                "Программа будет закрыта.")}));
 }
 
 QTEST_MAIN(tst_Startup)

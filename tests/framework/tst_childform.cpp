@@ -265,7 +265,7 @@ void tst_ChildForm::cloneRecord()
         items.append(action->text() + QLatin1Char(' ') + action->shortcut().toString()
                      + (action->isVisible() ? QString() : QStringLiteral(" hidden")));
     QCOMPARE(items, QStringList({"&Вставить запись Ins", "Подтвердить Ctrl+S",
-                                 "Удалить Ctrl+Shift+Del", "Клонировать запись Shift+Ins",
+                                 "Удалить Del", "Клонировать запись Shift+Ins",
                                  "Документировать Ctrl+D hidden"}));
     window.fdsDecision->first();
     answer(clearKeys ? QMessageBox::Yes : QMessageBox::No);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QSpinBox>
 #include <QTableView>
@@ -274,16 +275,22 @@ void tst_EditPaths::insertKeyAfterAReadOnlyMenu()
 void tst_EditPaths::closingPostsOrStays_data()
 {
     QTest::addColumn<bool>("refused");
-    QTest::newRow("a change that can be posted") << false;
-    QTest::newRow("a change the database refuses") << true;
+    QTest::addColumn<int>("answer");
+    QTest::newRow("«Да», a change that can be posted") << false << int(QMessageBox::Yes);
+    QTest::newRow("«Да», a change the database refuses") << true << int(QMessageBox::Yes);
+    QTest::newRow("«Нет» drops the change") << false << int(QMessageBox::No);
+    QTest::newRow("«Отмена» keeps the window") << false << int(QMessageBox::Cancel);
 }
 
-// Closing a window with a pending change posts it; a refused change keeps the window open,
-// with the reason shown and the row as typed.
+// Closing a window with a pending change asks whether to save it. «Да» posts it, and a
+// refused change keeps the window open, with the reason shown and the row as typed; «Нет»
+// drops it; «Отмена» keeps the window with the row as typed.
 void tst_EditPaths::closingPostsOrStays()
 {
     QFETCH(bool, refused);
+    QFETCH(int, answer);
     QPointer<TfrmDecisions> window = new TfrmDecisions(*m_database, *m_transaction);
+    window->setWindowTitle(QStringLiteral("Протоколы"));
     window->show();
     Db::DataSet *decisions = window->fdsDecisions;
     if (refused) {
@@ -292,26 +299,34 @@ void tst_EditPaths::closingPostsOrStays()
     } else {
         decisions->setValue(QStringLiteral("COMMENT"), QStringLiteral("при закрытии"));
     }
+    QString asked;
     QString shown;
-    if (refused) {
-        whenModal<QMessageBox>(qApp, [&shown](QMessageBox *box) {
-            shown = box->text();
-            box->close();
-        });
-    }
+    whenModal<QMessageBox>(qApp, [&asked, &shown, refused, answer](QMessageBox *question) {
+        asked = question->text();
+        if (refused) {
+            whenModal<QMessageBox>(qApp, [&shown](QMessageBox *box) {
+                shown = box->text();
+                box->close();
+            });
+        }
+        question->button(QMessageBox::StandardButton(answer))->click();
+    });
     const bool closed = window->close();
-    QCOMPARE(closed, !refused);
-    if (refused) {
-        QVERIFY(!shown.isEmpty());
+    QCOMPARE(asked, QStringLiteral("Сохранить изменения в окне «Протоколы»?"));
+    const bool keeps = refused || answer == QMessageBox::Cancel;
+    QCOMPARE(closed, !keeps);
+    if (keeps) {
         QVERIFY(window && window->isVisible());
-        QCOMPARE(decisions->state(), Db::DataSetState::Insert);
-        QCOMPARE(decisions->value(QStringLiteral("COMMENT")), QVariant(QStringLiteral("без фирмы")));
+        QCOMPARE(decisions->state(), refused ? Db::DataSetState::Insert : Db::DataSetState::Edit);
+        QCOMPARE(decisions->value(QStringLiteral("COMMENT")),
+                 QVariant(refused ? QStringLiteral("без фирмы") : QStringLiteral("при закрытии")));
+        QCOMPARE(shown.isEmpty(), !refused);
         decisions->cancel();
-        QVERIFY(window->close());
-    } else {
-        QCOMPARE(stored(QStringLiteral("select comment from p_i")),
-                 QVariant(QStringLiteral("при закрытии")));
+        QVERIFY(window->close()); // nothing pending: no question
     }
+    QCOMPARE(stored(QStringLiteral("select comment from p_i")),
+             QVariant(answer == QMessageBox::Yes && !refused ? QStringLiteral("при закрытии")
+                                                              : QStringLiteral("первая")));
     QTRY_VERIFY(!window); // a closed window deletes itself
 }
 

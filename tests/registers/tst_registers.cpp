@@ -17,6 +17,7 @@
 
 #include "ModalDriver.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTableView>
 #include <QToolButton>
@@ -207,6 +208,10 @@ void tst_Registers::closingWithADecisionPanelOpen()
     window->pFIBDataSet1->setValue(QStringLiteral("COMMENT"), QStringLiteral("не записано"));
     QCOMPARE(window->pFIBDataSet1->state(), Db::DataSetState::Edit);
     if (byClose) {
+        // the unposted comment: «Да», save it
+        whenModal<QMessageBox>(this, [](QMessageBox *question) {
+            question->button(QMessageBox::Yes)->click();
+        });
         QVERIFY(window->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     } else {

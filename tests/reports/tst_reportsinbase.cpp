@@ -286,7 +286,7 @@ void tst_ReportsInBase::saveToBase()
     });
     const QByteArray before = storedSource(3);
     QCOMPARE(Reports::SaveReport(*m_transaction, report, false), confirm);
-    QCOMPARE(question, QString("Сохранить отчет в базе c номером 3 и именем \"Б новый\"?"));
+    QCOMPARE(question, QString("Сохранить отчет в базе c номером 3 и именем «Б новый»?"));
     QCOMPARE(report.isModified(), !confirm);
     // another connection sees the committed source; nothing else of the row changed
     QCOMPARE(storedSource(3), confirm ? edited : before);
@@ -308,7 +308,7 @@ void tst_ReportsInBase::saveToRemovedRow()
     report.setModified(true); // edited in the designer
     QVERIFY(m_db->execute("delete from IBE$REPORTS where IBE$REPORT_ID = 2"));
     whenModal<QMessageBox>(this, [](QMessageBox *box) {
-        QCOMPARE(box->text(), QString("Сохранить отчет в базе c номером 2 и именем \"\"?"));
+        QCOMPARE(box->text(), QString("Сохранить отчет в базе c номером 2 и именем «»?"));
         box->button(QMessageBox::Yes)->click();
     });
     try {

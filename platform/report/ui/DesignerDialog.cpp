@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
@@ -97,6 +98,58 @@ DesignerDialog::DesignerDialog(Report &report, QWidget *parent)
 
 DesignerDialog::~DesignerDialog() = default;
 
+void DesignerDialog::setOpenHooks(ListHook list, LoadHook load)
+{
+    m_listHook = std::move(list);
+    m_loadHook = std::move(load);
+    m_openMenu->setEnabled(m_listHook && m_loadHook);
+}
+
+void DesignerDialog::fillOpenMenu()
+{
+    m_openMenu->clear();
+    if (m_listHook)
+        Internal::runGuarded(this, [this] {
+            m_listHook(m_openMenu, [this](QAction *item) { openReport(item); });
+        });
+}
+
+void DesignerDialog::openReport(QAction *item)
+{
+    if (!m_loadHook || !mayLeaveReport())
+        return;
+    if (Internal::runGuarded(this, [this, item] { m_loadHook(item, m_report); }))
+        showReportAgain();
+}
+
+bool DesignerDialog::mayLeaveReport()
+{
+    if (!isModified())
+        return true;
+    const auto buttons = m_saveHook ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                                    : QMessageBox::No | QMessageBox::Cancel;
+    const auto answer = QMessageBox::question(this, windowTitle(), UiTexts::saveChanges(),
+                                              buttons, QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes)
+        return save(false);
+    return answer == QMessageBox::No;
+}
+
+void DesignerDialog::showReportAgain()
+{
+    m_undo->clear();
+    m_template = m_report.reportTemplate();
+    m_editor->setPlainText(QString::fromUtf8(m_report.saveToBytes()));
+    m_editor->document()->setModified(false);
+    m_sourceText = m_editor->toPlainText();
+    m_page->showTemplate(m_template);
+    m_panel->showTemplate(m_template);
+    m_tree->showTemplate(m_template);
+    updateTitle();
+    if (checkTemplate())
+        refreshPreview();
+}
+
 void DesignerDialog::setSaveHook(SaveHook hook)
 {
     m_saveHook = std::move(hook);
@@ -160,6 +213,11 @@ void DesignerDialog::createMenus()
 {
     auto *menuBar = new QMenuBar(this);
     QMenu *file = menuBar->addMenu(UiTexts::fileMenu());
+    m_openMenu = file->addMenu(UiTexts::openReport());
+    m_openMenu->setObjectName(QLatin1String(DesignerOpenMenu));
+    m_openMenu->setEnabled(false);
+    connect(m_openMenu, &QMenu::aboutToShow, this, &DesignerDialog::fillOpenMenu);
+    file->addSeparator();
     file->addAction(m_actions.action(DesignerSave));
     file->addAction(m_actions.action(DesignerSaveAs));
     m_recentMenu = file->addMenu(UiTexts::recentFiles());
@@ -279,7 +337,10 @@ void DesignerDialog::textEdited()
 
 void DesignerDialog::updateTitle()
 {
-    setWindowTitle(Internal::titleWithName(UiTexts::designerTitle(), m_report.fileName()));
+    // a template that is no report of the program says so, rather than a bare title
+    const QString name = m_report.fileName();
+    setWindowTitle(Internal::titleWithName(UiTexts::designerTitle(),
+                                           name.isEmpty() ? UiTexts::newReport() : name));
 }
 
 void DesignerDialog::rememberSaved(const QString &fileName)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QFontComboBox;
+class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -51,6 +52,16 @@ public:
 
     // Without a hook Save and Save As are disabled.
     void setSaveHook(SaveHook hook);
+    // «Открыть отчет»: `list` fills the menu with the reports the program keeps, calling
+    // `chosen` with the item picked; `load` loads that item's report into the report. Without
+    // hooks the menu is disabled.
+    using ListHook = std::function<void(QMenu *menu,
+                                        const std::function<void(QAction *item)> &chosen)>;
+    using LoadHook = std::function<void(QAction *item, Report &report)>;
+    void setOpenHooks(ListHook list, LoadHook load);
+    QMenu *openMenu() const { return m_openMenu; }
+    // Loads the chosen report, after asking about unsaved edits of this one.
+    void openReport(QAction *item);
 
     // The text differs from what the report was opened or last saved with.
     bool isModified() const;
@@ -97,6 +108,9 @@ private:
     ReportTemplate checkedTemplate() const;
     void showCheckResult(const QString &error, int line);
     void keepEditInReport();
+    bool mayLeaveReport(); // unsaved edits: saved, dropped, or false to stay
+    void showReportAgain(); // the report's template, as if the designer had opened on it
+    void fillOpenMenu();
     void updateTitle();
     void rememberSaved(const QString &fileName);
     void updateRecentMenu();
@@ -137,6 +151,9 @@ private:
     QSplitter *m_splitter;
     QLabel *m_status;
     QMenu *m_recentMenu;
+    QMenu *m_openMenu = nullptr;
+    ListHook m_listHook;
+    LoadHook m_loadHook;
     QTimer *m_checkTimer;
     SaveHook m_saveHook;
     bool m_switchingTabs = false;

@@ -12,10 +12,12 @@
 #include "platform/report/ReportExport.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStatusBar>
 #include <QUrl>
 
 namespace Rpt {
@@ -90,7 +92,13 @@ void PreviewWindow::exportTo(ExportFormat format, const QString &fileName)
             break;
         }
     });
-    if (written && format == ExportFormat::Pdf)
+    if (!written)
+        return;
+    // opening the file may fail without a word from the system: where it is stays said
+    m_exported = QFileInfo(fileName).absoluteFilePath();
+    m_statusLine->showMessage(UiTexts::exportWritten().arg(QDir::toNativeSeparators(m_exported)));
+    m_statusLine->show();
+    if (format == ExportFormat::Pdf)
         openExportedFile(fileName);
 }
 

@@ -10,12 +10,15 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -35,6 +38,7 @@ PreviewWindow::PreviewWindow(Report &report, QWidget *parent)
     , m_pageBox(new QSpinBox(this))
     , m_findBox(new QLineEdit(this))
     , m_findStatus(new QLabel(this))
+    , m_statusLine(new QStatusBar(this))
 {
     setObjectName(QStringLiteral("Rpt.PreviewWindow"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -182,6 +186,16 @@ void PreviewWindow::buildLayout()
     layout->setSpacing(0);
     layout->addWidget(m_toolBar);
     layout->addWidget(m_view, 1);
+    m_statusLine->setObjectName(QLatin1String(PreviewStatusLine));
+    m_statusLine->setSizeGripEnabled(false);
+    auto *openFolder = new QPushButton(UiTexts::openFolder(), m_statusLine);
+    openFolder->setObjectName(QLatin1String(PreviewOpenFolder));
+    connect(openFolder, &QPushButton::clicked, this, [this] {
+        openExportedFile(QFileInfo(m_exported).absolutePath());
+    });
+    m_statusLine->addPermanentWidget(openFolder);
+    m_statusLine->hide(); // until an export has something to say
+    layout->addWidget(m_statusLine);
 }
 
 void PreviewWindow::connectView()

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QLabel;
+class QStatusBar;
 class QLineEdit;
 class QSpinBox;
 class QToolBar;
@@ -39,9 +40,11 @@ public:
     void setEditHandler(std::function<void(QWidget *parent)> handler);
 
     PageView *pageView() const { return m_view; }
-    // Writes the shown pages to a file; an error is shown in a message box. A PDF is then
-    // opened in the system's viewer.
+    // Writes the shown pages to a file; an error is shown in a message box. The status line
+    // under the pages then says where the file is, with «Открыть папку»; a PDF is opened in
+    // the system's viewer too.
     void exportTo(ExportFormat format, const QString &fileName);
+    QStatusBar *statusLine() const { return m_statusLine; }
 
 protected:
     // Asks where to write an export: a save dialog with the format's filter. Empty when the
@@ -78,6 +81,8 @@ private:
     QSpinBox *m_pageBox;
     QLineEdit *m_findBox;
     QLabel *m_findStatus;
+    QStatusBar *m_statusLine;
+    QString m_exported; // the last file written by an export
     std::function<void(QWidget *)> m_editHandler;
     std::optional<TextMatch> m_match;
 };

@@ -41,6 +41,9 @@ inline constexpr char DesignerRefresh[] = "Rpt.Designer.Refresh";
 inline constexpr char DesignerShowPreview[] = "Rpt.Designer.ShowPreview";
 
 inline constexpr char DesignerRecentMenu[] = "Rpt.Designer.RecentMenu";
+inline constexpr char DesignerOpenMenu[] = "Rpt.Designer.OpenMenu";
+inline constexpr char PreviewStatusLine[] = "Rpt.Preview.StatusLine";
+inline constexpr char PreviewOpenFolder[] = "Rpt.Preview.OpenFolder";
 inline constexpr char DesignerStatus[] = "Rpt.Designer.Status";
 inline constexpr char DesignerDescription[] = "Rpt.Designer.Description";
 inline constexpr char DesignerTabs[] = "Rpt.Designer.Tabs";

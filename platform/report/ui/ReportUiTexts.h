@@ -71,6 +71,10 @@ inline QString marginsLeaveNoRoom() { return tr("Поля не оставляю�
 
 // designer
 inline QString designerTitle() { return tr("Дизайнер отчета"); }
+inline QString exportWritten() { return tr("Файл записан: %1"); }
+inline QString openFolder() { return tr("Открыть папку"); }
+inline QString newReport() { return tr("новый отчет, не сохранен в базе"); }
+inline QString openReport() { return tr("Открыть отчет..."); }
 inline QString fileMenu() { return tr("Файл"); }
 inline QString templateMenu() { return tr("Шаблон"); }
 inline QString editMenu() { return tr("Правка"); }

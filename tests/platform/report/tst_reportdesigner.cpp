@@ -150,6 +150,8 @@ private slots:
     void faultySourceStaysInTheSourceTab();
     void visualEditKeepsCommentsAndUnknownAttributes();
     void recentFilesOutliveTheDesigner();
+    void openReportAsksThenLoads_data();
+    void openReportAsksThenLoads();
 
 private:
     void openPageSource();
@@ -855,6 +857,62 @@ void tst_ReportDesigner::recentFilesOutliveTheDesigner()
     m_designer = std::make_unique<DesignerDialog>(*m_report);
     auto *menu = m_designer->findChild<QMenu *>(QLatin1String(Constants::DesignerRecentMenu));
     QCOMPARE(menu->actions().first()->text(), "recent-test.fr3");
+}
+
+void tst_ReportDesigner::openReportAsksThenLoads_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<int>("answer"); // to the question about the unsaved edit
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("nothing edited") << false << int(QMessageBox::NoButton) << true;
+    QTest::newRow("edit dropped") << true << int(QMessageBox::No) << true;
+    QTest::newRow("cancelled") << true << int(QMessageBox::Cancel) << false;
+}
+
+// «Открыть отчет» lists what the program keeps and loads the choice, the title naming it; an
+// unsaved edit is asked about first. A designer on no report says so in its title.
+void tst_ReportDesigner::openReportAsksThenLoads()
+{
+    QFETCH(bool, edited);
+    QFETCH(int, answer);
+    QFETCH(bool, loaded);
+    QVERIFY(!m_designer->openMenu()->isEnabled());
+    QStringList offered;
+    m_designer->setOpenHooks(
+        [&offered](QMenu *menu, const std::function<void(QAction *)> &chosen) {
+            QAction *item = menu->addAction(QStringLiteral("Справка о членстве"));
+            QObject::connect(item, &QAction::triggered, item, [item, chosen] { chosen(item); });
+            offered.append(item->text());
+        },
+        [](QAction *item, Report &report) {
+            report.clear();
+            report.setFileName(item->text());
+        });
+    QVERIFY(m_designer->openMenu()->isEnabled());
+    emit m_designer->openMenu()->aboutToShow();
+    QCOMPARE(offered, QStringList({QStringLiteral("Справка о членстве")}));
+    if (edited)
+        setText(m_designer->editor()->toPlainText() + QStringLiteral("<!-- правка -->"));
+    bool asked = false;
+    if (answer != QMessageBox::NoButton) {
+        whenModal<QMessageBox>(this, [&asked, answer](QMessageBox *box) {
+            asked = true;
+            box->button(QMessageBox::StandardButton(answer))->click();
+        });
+    }
+    m_designer->openMenu()->actions().constFirst()->trigger();
+    QCOMPARE(asked, edited);
+    QCOMPARE(m_designer->windowTitle(),
+             loaded ? QStringLiteral("Дизайнер отчета - Справка о членстве")
+                    : QStringLiteral("Дизайнер отчета - bill.fr3"));
+    QCOMPARE(m_designer->isModified(), !loaded);
+    if (loaded)
+        QCOMPARE(m_designer->editor()->toPlainText().toUtf8(), m_report->saveToBytes());
+
+    Report blank;
+    DesignerDialog onNothing(blank);
+    QCOMPARE(onNothing.windowTitle(),
+             QStringLiteral("Дизайнер отчета - новый отчет, не сохранен в базе"));
 }
 
 QTEST_MAIN(tst_ReportDesigner)

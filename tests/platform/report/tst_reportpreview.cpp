@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -399,6 +400,14 @@ void tst_ReportPreview::exports()
     QCOMPARE(m_window->opened, suffix == "pdf" ? QStringList{m_window->answer} : QStringList());
     if (suffix == "html")
         QVERIFY(bytes.contains("Гамма"));
+    // the status line says where the file went, and «Открыть папку» opens its folder
+    QVERIFY(!m_window->statusLine()->isHidden());
+    QVERIFY(m_window->statusLine()->currentMessage().contains(
+        QDir::toNativeSeparators(m_window->answer)));
+    m_window->opened.clear();
+    m_window->statusLine()->findChild<QPushButton *>(QLatin1String(Constants::PreviewOpenFolder))
+        ->click();
+    QCOMPARE(m_window->opened, QStringList{dir.path()});
 
     m_window->answer.clear(); // the dialog cancelled: nothing written, nothing opened
     m_window->opened.clear();
