@@ -1,6 +1,13 @@
 #include "MessageBoxes.h"
 
+#include "FrameworkTexts.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/ui/UserError.h"
+
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 
 namespace Framework {
 
@@ -14,6 +21,30 @@ bool askConfirmation(QWidget *parent, const QString &text)
 void showInformation(QWidget *parent, const QString &text)
 {
     QMessageBox::information(parent, Ui::messageCaption(), text);
+}
+
+void askOnEditConflict(Db::DataSet *dataSet, QWidget *parent)
+{
+    QPointer<QWidget> owner(parent);
+    dataSet->setConflictHandler([owner](Db::DataSet &, bool rowGone) {
+        QMessageBox box(QMessageBox::Warning, Ui::messageCaption(),
+                        rowGone ? Texts::rowDeletedMeanwhile() : Texts::rowChangedMeanwhile(),
+                        QMessageBox::NoButton, owner);
+        QPushButton *reread = box.addButton(Texts::rereadRow(), QMessageBox::AcceptRole);
+        QPushButton *mine = rowGone ? nullptr
+                                    : box.addButton(Texts::writeMyChanges(),
+                                                    QMessageBox::ApplyRole);
+        QPushButton *keep = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(reread);
+        box.setEscapeButton(keep);
+        box.exec();
+        if (box.clickedButton() == reread)
+            return Db::DataSet::ConflictChoice::Reread;
+        if (mine && box.clickedButton() == mine)
+            return Db::DataSet::ConflictChoice::WriteMine;
+        // the user has been told and keeps the row in edit
+        throw Ui::UserError::silent();
+    });
 }
 
 } // namespace Framework
