@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -172,6 +173,7 @@ private:
     bool m_maximised = false;
     Ui::ActionRegistry m_actions;
     QList<QPointer<Grid::DBGrid>> m_preparedGrids;
+    QSet<const Db::DataSet *> m_opened; // read at least once: read again after a reconnect
 };
 
 } // namespace Framework
