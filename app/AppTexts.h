@@ -13,6 +13,7 @@ inline QString tr(const char *text)
 
 inline QString applicationTitle() { return tr("Норвела ВИРДА"); }
 inline QString mainWindowTitle() { return tr("ВИРДА"); }
+inline QString roleNotGranted() { return tr("Роль «%1» не предоставлена пользователю %2: программа работает без неё, с правами самого пользователя. Обратитесь к администратору базы данных."); }
 inline QString programWillClose() { return tr("Программа будет закрыта."); }
 
 // login dialog

@@ -20,6 +20,9 @@ LoginUi defaultLoginUi()
     ui.showFailure = [](const QString &text) {
         QMessageBox::critical(nullptr, applicationTitle(), text);
     };
+    ui.showWarning = [](const QString &text) {
+        QMessageBox::warning(nullptr, applicationTitle(), text);
+    };
     return ui;
 }
 
@@ -70,6 +73,11 @@ bool SilentLogin(Db::Database &database, Db::Transaction *defaultTransaction, co
     }
     if (!database.isConnected())
         return false;
+    // the server connects without a role the login was not granted, and says nothing
+    const QString role = database.settings().roleName.trimmed();
+    if (!role.isEmpty() && database.currentRole().compare(role, Qt::CaseInsensitive) != 0
+        && ui.showWarning)
+        ui.showWarning(Texts::roleNotGranted().arg(role, database.currentUser()));
     if (defaultTransaction)
         defaultTransaction->start();
     activateKeyboardLayout(layoutRussian);

@@ -15,6 +15,8 @@ struct LoginUi
 {
     Db::Database::LoginPrompt prompt;
     std::function<void(const QString &text)> showFailure;
+    // A warning the program goes on after (a role the login was not granted).
+    std::function<void(const QString &text)> showWarning;
 };
 
 // The login dialog and a critical message box.
@@ -25,6 +27,8 @@ LoginUi defaultLoginUi();
 // followed by a line of its own "Программа будет закрыта."; a cancelled dialog shows nothing.
 // Settings no login can mend (the client library, the SQL dialect) are shown the same way
 // without the dialog.
+// A role asked for in the settings that the server did not give the login (it was not
+// granted) is named at once with showWarning; the program goes on without it.
 // On success starts `defaultTransaction` (when given) and switches the keyboard to Russian.
 // Errors other than the database layer's are not caught. Returns whether the connection is
 // open.

@@ -1,6 +1,7 @@
 // Four clients doing 1 000 random operations each on the same register at once through the
-// dataset engine, and the check of every outcome against the database: the counts and the
-// operations per second.
+// dataset engine (a tenth of them every client editing the same fields of the same firm), and
+// the check of every outcome against the database: the counts, the writes over a value their
+// user had not seen (none), and the operations per second.
 
 #include "StressRun.h"
 #include "StressWorker.h"
@@ -30,5 +31,5 @@ int main(int argc, char **argv)
                 qPrintable(result.summary()));
     for (const QString &fault : result.faults.mid(0, 20))
         std::printf("fault: %s\n", qPrintable(fault));
-    return result.faults.isEmpty() && result.lost == 0 ? 0 : 1;
+    return result.faults.isEmpty() && result.lost == 0 && result.overwrittenUnseen == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "TfrmFirm.h"
 
 #include "AccountingPassword.h"
+#include "FirmChangeWatcher.h"
 #include "FirmDeclaration.h"
 #include "FirmRules.h"
 #include "FirmTexts.h"
@@ -34,9 +35,12 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace Firms {
 
@@ -44,6 +48,7 @@ namespace {
 
 const int firmMenuTag = 3; // the report group of the firm window
 const QString windowSection = QStringLiteral("Фирмы");
+const QColor changedElsewhereColour(255, 208, 160);
 
 QSpinBox *spinBox(const char *name, const QString &hint, int lowest, int highest, int value,
                   QWidget *parent)
@@ -184,6 +189,8 @@ void TfrmFirm::buildLayout()
     DBGridEh1->setCellStyleProvider([this](const Grid::CellContext &cell, Grid::CellStyle &style) {
         firmCellStyle(DBGridEh1, cell, style);
         applyColumnFont(DBGridEh1, cell, style);
+        if (isChangedElsewhere(cell.row))
+            style.background = changedElsewhereColour;
     });
     // the bill menu on the monthly dues; the current firm dragged as data
     DBGridEh1->setColumnMenu(QStringLiteral("CHVMOUNT"), pmPays);
@@ -221,17 +228,22 @@ void TfrmFirm::createMenus()
 
 void TfrmFirm::connectDataSets()
 {
-    // a change posted in a tab shows in the firm's figures; telephones change none
-    for (Db::DataSet *detail : {fdsPI, fdsPay, fdsPerson, fdsFirmCheck})
+    // a change posted or deleted in a tab shows in the firm's figures (balance, state,
+    // register number, head); telephones change none
+    for (Db::DataSet *detail : {fdsPI, fdsPay, fdsPerson, fdsFirmCheck}) {
         connect(detail, &Db::DataSet::posted, this, &TfrmFirm::refreshFirmAfterPost);
+        connect(detail, &Db::DataSet::recordDeleted, this, &TfrmFirm::refreshFirmAfterPost);
+    }
     // after the firm is read again its panel opens again, so the tabs show the firm read
     connect(fdsFirm, &Db::DataSet::refreshed, this, &TfrmFirm::fdsFirmAfterRefresh);
     fdsFirm->setBeforePost([this](Db::DataSet &) {
         if (!confirmFirm())
             throw Ui::UserError::silent(); // the user said no: nothing more to tell
     });
-    fdsPI->setBeforePost([this](Db::DataSet &) {
-        if (!askKindAndDecision())
+    // rows made elsewhere (the protocols window) may have no decision: only a new row is
+    // asked for one
+    fdsPI->setBeforePost([this](Db::DataSet &decisions) {
+        if (decisions.state() == Db::DataSetState::Insert && !askKindAndDecision())
             throw Db::Error(Db::ErrorKind::Check, Texts::chooseKindAndDecision());
     });
 }
@@ -258,6 +270,18 @@ void TfrmFirm::FormCreate()
     if (!read)
         return;
     services().addReportsTo(m_menu, [this](QAction *item) { FirmReportClick(item); });
+    m_changes = new FirmChangeWatcher(database(), transaction(), this);
+    if (m_changes->start()) {
+        connect(m_changes, &FirmChangeWatcher::firmsChanged, this,
+                &TfrmFirm::takeOtherUsersChanges);
+    } else {
+        delete m_changes;
+        m_changes = nullptr;
+    }
+    connect(fdsFirm, &Db::DataSet::stateChanged, this, [this](Db::DataSetState state) {
+        if (state == Db::DataSetState::Browse && !m_changedElsewhere.isEmpty())
+            editEnded();
+    });
 }
 
 // The window's frame exists once the main window has put it there.
@@ -301,6 +325,52 @@ void TfrmFirm::refreshFirmAfterPost()
         return;
     // a firm row holding a change the database refuses says so here
     Framework::runGuarded(this, [this] { fdsFirm->refreshRecord(); });
+}
+
+void TfrmFirm::takeOtherUsersChanges(const QSet<qint64> &firms)
+{
+    if (!fdsFirm->isActive())
+        return;
+    bool currentChanged = false;
+    for (const qint64 firm : firms) {
+        const int row = fdsFirm->findRow({firm});
+        if (row < 0)
+            continue; // not shown here (a firm added elsewhere shows when the register is read)
+        if (row == fdsFirm->currentRow())
+            currentChanged = true;
+        if (fdsFirm->isEditing() && row == fdsFirm->currentRow()) {
+            m_changedElsewhere.insert(firm);
+            DBGridEh1->view()->viewport()->update();
+            continue;
+        }
+        Framework::runGuarded(this, [this, row] { fdsFirm->refreshRow(row); });
+    }
+    if (!currentChanged)
+        return;
+    // the open tabs show the current firm's rows as they are now; a tab being edited stays
+    for (Db::DataSet *detail : {fdsPI, fdsPay, fdsPerson, fdsPhone, fdsFirmCheck}) {
+        if (detail->isActive() && !detail->isEditing())
+            Framework::runGuarded(this, [detail] { detail->reopenLocate(); });
+    }
+}
+
+bool TfrmFirm::isChangedElsewhere(int row) const
+{
+    if (m_changedElsewhere.isEmpty() || !fdsFirm->isEditing() || row != fdsFirm->currentRow())
+        return false;
+    return m_changedElsewhere.contains(fdsFirm->value(QStringLiteral("ID")).toLongLong());
+}
+
+// A row marked as changed elsewhere shows what is stored once its edit ends (a post has
+// read it back already).
+void TfrmFirm::editEnded()
+{
+    const QSet<qint64> firms = std::exchange(m_changedElsewhere, {});
+    for (const qint64 firm : firms) {
+        const int row = fdsFirm->findRow({firm});
+        if (row >= 0)
+            Framework::runGuarded(this, [this, row] { fdsFirm->refreshRow(row); });
+    }
 }
 
 void TfrmFirm::aAddBillsExecute(QAction *sender)

@@ -2,10 +2,16 @@
 
 #include "PaymentImport.h"
 
+#include <QSet>
+
 #include "framework/TnxChildForm.h"
 #include "platform/ui/ChildMenuProvider.h"
 
 class QComboBox;
+
+namespace Firms {
+class FirmChangeWatcher;
+}
 class QSpinBox;
 
 namespace Firms {
@@ -61,6 +67,14 @@ public:
     void aUnmatchedExecute();
     void fdsFirmAfterRefresh();
 
+    // Other people's changes: the rows of these firms are read again, the cursor staying
+    // where it is; the open tabs of the current firm too. A firm row being edited here is
+    // left as typed and marked as changed elsewhere until its edit ends.
+    void takeOtherUsersChanges(const QSet<qint64> &firms);
+    bool isChangedElsewhere(int row) const;
+    // Null when the server does not post the events.
+    FirmChangeWatcher *changeWatcher() const { return m_changes; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -77,8 +91,12 @@ private:
     bool confirmFirm();
     bool askKindAndDecision();
 
+    void editEnded();
+
     QMenu *m_menu = nullptr;
     bool m_propertiesRestored = false;
+    FirmChangeWatcher *m_changes = nullptr;
+    QSet<qint64> m_changedElsewhere; // firms being edited here that others changed
 };
 
 } // namespace Firms

@@ -22,6 +22,10 @@ inline QString cloneRecord() { return tr("Клонировать запись");
 inline QString documentGrid() { return tr("Документировать"); }
 inline QString clearKeyFields() { return tr("Очистить ключевые поля?"); }
 inline QString confirmNewRecord() { return tr("Новая запись не подтверждена. Подтвердить?"); }
+inline QString rowChangedMeanwhile() { return tr("Другой пользователь изменил эту запись, пока вы её редактировали. Ваши изменения не записаны.\n\n«Перечитать» — отказаться от своих изменений и показать запись такой, какой она записана сейчас.\n«Записать мои изменения» — записать поверх только те поля, которые изменили вы."); }
+inline QString rowDeletedMeanwhile() { return tr("Другой пользователь удалил эту запись, пока вы её редактировали. Ваши изменения не записаны."); }
+inline QString rereadRow() { return tr("Перечитать"); }
+inline QString writeMyChanges() { return tr("Записать мои изменения"); }
 inline QString fieldsCopied() { return tr("Описания полей скопированы в буфер обмена"); }
 inline QString pictureNotSaved() { return tr("Не удалось записать рисунок сетки «%1»."); }
 

@@ -2,7 +2,12 @@
 
 #include "FrameworkTexts.h"
 
+#include "platform/db/DataSet.h"
+#include "platform/ui/UserError.h"
+
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 
 namespace Framework {
 
@@ -33,6 +38,30 @@ SaveAnswer askSaveChanges(QWidget *parent, const QStringList &windowTitles)
     case QMessageBox::No: return SaveAnswer::Discard;
     default: return SaveAnswer::Keep;
     }
+}
+
+void askOnEditConflict(Db::DataSet *dataSet, QWidget *parent)
+{
+    QPointer<QWidget> owner(parent);
+    dataSet->setConflictHandler([owner](Db::DataSet &, bool rowGone) {
+        QMessageBox box(QMessageBox::Warning, Ui::messageCaption(),
+                        rowGone ? Texts::rowDeletedMeanwhile() : Texts::rowChangedMeanwhile(),
+                        QMessageBox::NoButton, owner);
+        QPushButton *reread = box.addButton(Texts::rereadRow(), QMessageBox::AcceptRole);
+        QPushButton *mine = rowGone ? nullptr
+                                    : box.addButton(Texts::writeMyChanges(),
+                                                    QMessageBox::ApplyRole);
+        QPushButton *keep = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(reread);
+        box.setEscapeButton(keep);
+        box.exec();
+        if (box.clickedButton() == reread)
+            return Db::DataSet::ConflictChoice::Reread;
+        if (mine && box.clickedButton() == mine)
+            return Db::DataSet::ConflictChoice::WriteMine;
+        // the user has been told and keeps the row in edit
+        throw Ui::UserError::silent();
+    });
 }
 
 } // namespace Framework

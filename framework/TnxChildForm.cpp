@@ -111,6 +111,8 @@ bool TnxChildForm::postPendingChanges(QStringList *refusals)
         } catch (const std::exception &) {
             posted = false;
             const QString text = Ui::currentErrorText();
+            if (text.isEmpty())
+                continue; // the user was asked and keeps the row in edit
             if (refusals)
                 refusals->append(text);
             else
@@ -173,6 +175,18 @@ QStringList TnxChildForm::readAgainAfterReconnect()
             problems.append(Ui::currentErrorText());
         }
     }
+    // what the outage closed (a register read again while the server was away, the details
+    // of a master that could not be read) is read again too, masters before their details
+    for (Db::DataSet *dataSet : dataSets()) {
+        if (dataSet->isActive() || !m_opened.contains(dataSet)
+            || (dataSet->master() && !dataSet->master()->isActive()))
+            continue;
+        try {
+            dataSet->open();
+        } catch (const std::exception &) {
+            problems.append(Ui::currentErrorText());
+        }
+    }
     for (const auto &[dataSet, row] : typed) {
         try {
             if (!dataSet->restorePendingRow(row))
@@ -219,6 +233,12 @@ void TnxChildForm::showEvent(QShowEvent *event)
 void TnxChildForm::prepareDataSet(Db::DataSet *dataSet)
 {
     dataSet->setAutoCommit(true);
+    askOnEditConflict(dataSet, this);
+    // a dataset once read is read again after the connection is made again
+    if (dataSet->isActive())
+        m_opened.insert(dataSet);
+    connect(dataSet, &Db::DataSet::opened, this,
+            [this, dataSet] { m_opened.insert(dataSet); });
     if (dataSet->tag() != 0)
         return;
     // the conditions are settled first, so that the query is prepared and opened once

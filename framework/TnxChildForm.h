@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -181,6 +182,7 @@ private:
     bool m_inGridMenu = false; // GridPopupMenu is open: its commands act on m_popupGrid
     Ui::ActionRegistry m_actions;
     QList<QPointer<Grid::DBGrid>> m_preparedGrids;
+    QSet<const Db::DataSet *> m_opened; // read at least once: read again after a reconnect
 };
 
 } // namespace Framework

@@ -151,7 +151,10 @@ void TnxDBGridEhCenter::ReopenClick(QAction *item)
         return;
     runGuarded(grid, [dataSet] {
         WaitCursor wait;
-        dataSet->reopenLocate();
+        if (dataSet->isActive())
+            dataSet->reopenLocate();
+        else
+            dataSet->open(); // closed by a lost connection
     });
 }
 

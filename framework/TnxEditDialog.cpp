@@ -367,7 +367,9 @@ void TnxEditDialog::textTyped(QLineEdit *edit, int field)
     try {
         dataSet->setText(field, edit->text());
         m_refused.remove(edit);
-    } catch (const Db::Error &) {
+    } catch (const std::exception &) {
+        // a text the field cannot take yet; or the master's pending change, posted before
+        // this row starts, was refused (said when the dialog posts)
         m_refused.insert(edit);
         if (!dataSet->isEditing())
             runGuarded(this, [dataSet] { dataSet->edit(); });

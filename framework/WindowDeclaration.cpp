@@ -332,7 +332,10 @@ void DeclaredDataSet::applyTo(Db::DataSet &dataSet) const
         dataSet.setRefreshSql(m_refresh);
     if (!m_keys.isEmpty())
         dataSet.setKeyFields(m_keys);
-    dataSet.setUpdateChangedFieldsOnly(m_changedOnly);
+    // every update writes only what the user changed (the dataset's default); a window
+    // declaring it says so once more
+    if (m_changedOnly)
+        dataSet.setUpdateChangedFieldsOnly(true);
     dataSet.setRequiredFromMetadata(m_requiredFromMetadata);
     dataSet.setReadOnlyBeyondUpdateTable(m_readOnlyBeyondUpdateTable);
     dataSet.setTitlesFromDescriptions(true);

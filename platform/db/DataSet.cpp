@@ -116,8 +116,15 @@ void DataSet::masterChanged()
 {
     if (!isActive())
         return;
-    // a pending change of this detail belongs to the row it was made on: reopen posts it
-    reopen();
+    // a pending change of this detail belongs to the row it was made on: reopen posts it.
+    // Called from the master's signals: nothing may escape to the code that moved or posted
+    // the master; a refusal leaves this detail closed, and the log says why
+    try {
+        reopen();
+    } catch (const std::exception &error) {
+        qCWarning(dbLog, "%s: not read again after its master changed: %s",
+                  qPrintable(objectName()), error.what());
+    }
 }
 
 QString DataSet::effectiveSelectSql() const

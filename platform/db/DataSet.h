@@ -82,8 +82,22 @@ public:
     const QString &updateTable() const { return m_updateTable; }
     void setKeyFields(const QString &fields);
     const QStringList &keyFields() const { return m_keyFields; }
-    // Generated updates write only the columns the user changed.
+    // An update writes only the columns whose values the user changed (the default): the
+    // generated statement is made of them, an explicit one loses the assignments of a lone
+    // ":FIELD" whose value is unchanged. Off, every assignment is kept.
     void setUpdateChangedFieldsOnly(bool on) { m_changedOnly = on; }
+
+    // Nobody's change is written over unseen: an update finds its row only while each
+    // column it writes still holds the value read, a delete only while every column of its
+    // table read by the select does (binary blobs aside). A post finding its row changed or
+    // deleted meanwhile asks the conflict handler; without one, or when it says KeepEditing,
+    // it throws Db::Error (RecordChanged) with the row in edit as typed. Reread drops the
+    // edit and shows the row as stored (the post returns); WriteMine takes the stored row,
+    // puts the changed fields on it again and posts that, asking again if it changed anew.
+    enum class ConflictChoice { KeepEditing, Reread, WriteMine };
+    // `rowGone`: the row was deleted meanwhile (WriteMine then keeps editing).
+    using ConflictHandler = std::function<ConflictChoice(DataSet &dataSet, bool rowGone)>;
+    void setConflictHandler(ConflictHandler handler) { m_conflictHandler = std::move(handler); }
     void setAutoCommit(bool on) { m_autoCommit = on; }
     bool autoCommit() const { return m_autoCommit; }
     // NOT NULL columns of the update table become required fields.
@@ -223,6 +237,14 @@ public:
     void clearKeyFields();
     // Reads the current row again from the database.
     void refreshRecord();
+    // Reads view row `row` again (another user changed it), neither moving the current row
+    // nor posting anything; the row being edited or inserted is left alone (false). A row
+    // the database no longer has goes, the current row staying the same record. No
+    // refreshed() signal: rowDataChanged, or the removal.
+    bool refreshRow(int row);
+    // The view row whose key fields (else the first field) hold these values; -1 when none
+    // of the rows fetched does.
+    int findRow(const QVariantList &keys) const;
 
     // What is typed into the row being edited or inserted, kept while the dataset is read
     // anew (after the connection was made again): the state, the edited row's key values
@@ -302,6 +324,7 @@ private:
     void requireActive() const;
     void requireEditing() const;
     void startRow(int viewPosition);
+    void postMasterFirst();
     void applyDefaults();
     void takeGenerators(GeneratorTiming timing);
     void checkRequired() const;
@@ -309,20 +332,28 @@ private:
     QStringList locatingFields() const;
     void postInsert();
     void postUpdate();
+    // The update statement for the row being edited: nullopt when there is none, empty when
+    // it writes nothing.
+    std::optional<QString> updateStatement() const;
+    QString deleteStatement() const;
+    // The row read as `read` as the database holds it now; false when it is gone.
+    bool readStoredRow(const QVariantList &read, QVariantList &values) const;
+    // What to do about a post that found its row changed; false: keep editing (thrown).
+    bool resolveConflict();
+    QStringList checkedColumns(const QString &table) const;
     void requireRowsAffected(const Query &query) const;
     bool isFieldUpdatable(const Field &field) const;
     void commitChange();
     void finishPost(QVariantList &values, const QVariantList &keys);
     void takePosted(QVariantList &values, const QVariantList &keys);
-    bool changesNothing() const; // every value of the edit equals the one before it
     void refreshValues(QVariantList &values, const QVariantList &keys);
     QString generatedInsert() const;
-    QString generatedUpdate(const QVariantList &newValues, const QVariantList &oldValues) const;
     QString generatedDelete() const;
     QString generatedRefresh() const;
     QString generatedKeyFilter() const;
     void takeRefreshedRow(const Query &query, QVariantList &values) const;
     QStringList writableColumns() const;
+    QStringList writableColumns(const QString &table) const;
     void fillFromMaster();
     void masterChanged();
     void setState(DataSetState state);
@@ -352,9 +383,12 @@ private:
     QString m_updateTable;
     QStringList m_keyFields;
     mutable QStringList m_writableColumns;
+    mutable QHash<QString, QStringList> m_tableColumns; // writable columns by table
+    ConflictHandler m_conflictHandler;
+    bool m_askOnConflict = true;
     // the parameters the explicit update statement writes; nullopt: it cannot tell
     std::optional<QStringList> m_assignedParameters;
-    bool m_changedOnly = false;
+    bool m_changedOnly = true;
     bool m_autoCommit = false;
     bool m_requiredFromMetadata = false;
     bool m_readOnlyBeyondUpdateTable = false;

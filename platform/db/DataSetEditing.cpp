@@ -14,6 +14,28 @@
 
 namespace Db {
 
+namespace {
+
+bool sameValue(const QVariant &value, const QVariant &other)
+{
+    return value == other && value.isValid() == other.isValid();
+}
+
+// A binary blob is held as its id until read: the column cannot be compared with what was
+// read.
+bool comparable(const Field &field)
+{
+    return field.role == Field::Role::Data && field.kind != FieldKind::Blob;
+}
+
+QString sameAsRead(const QString &column, const QString &parameter)
+{
+    return column + QLatin1String(" is not distinct from :") + QLatin1String(OldPrefix)
+           + parameter;
+}
+
+} // namespace
+
 bool DataSet::canModify() const
 {
     return isActive()
@@ -68,11 +90,31 @@ void DataSet::setState(DataSetState state)
     emit stateChanged(state);
 }
 
+// A row of a detail belongs to its master's stored row: a pending change of the master (a
+// renumbered act, a new inspection) is posted, or refused, before a detail row starts. The
+// detail is read again after the master's post; the row current before stays current.
+void DataSet::postMasterFirst()
+{
+    if (!m_master || !m_master->isEditing())
+        return;
+    m_master->postMasterFirst();
+    QVariantList keys;
+    const QStringList fields = locatingFields();
+    if (!isEmpty()) {
+        for (const QString &name : fields)
+            keys.append(value(name));
+    }
+    m_master->checkBrowseMode();
+    if (!keys.isEmpty() && isActive())
+        locate(fields, keys);
+}
+
 void DataSet::edit()
 {
     requireActive();
     if (isEditing())
         return;
+    postMasterFirst();
     if (m_view.empty())
         throw Error(ErrorKind::Other, Texts::emptyDataSet());
     m_editSource = m_view[size_t(m_current)];
@@ -86,6 +128,7 @@ void DataSet::insert()
 {
     requireActive();
     postPending();
+    postMasterFirst();
     startRow(m_current < 0 ? 0 : m_current);
 }
 
@@ -93,6 +136,7 @@ void DataSet::append()
 {
     requireActive();
     postPending();
+    postMasterFirst();
     fetchAll();
     startRow(rowCount());
 }
@@ -376,13 +420,21 @@ void DataSet::postPending(bool dropConflicts)
         if (detail->isActive())
             detail->postPending(dropConflicts);
     }
+    // a refresh the user asked for drops a conflicting edit without asking
+    const bool asked = m_askOnConflict;
+    m_askOnConflict = !dropConflicts;
     try {
         checkBrowseMode();
     } catch (const Error &error) {
+        m_askOnConflict = asked;
         if (!dropConflicts || error.kind() != ErrorKind::RecordChanged)
             throw;
         cancel();
+    } catch (...) {
+        m_askOnConflict = asked;
+        throw;
     }
+    m_askOnConflict = asked;
 }
 
 void DataSet::checkRequired() const
@@ -407,6 +459,12 @@ void DataSet::checkRequired() const
 void DataSet::post()
 {
     requireEditing();
+    // the details' pending rows go first: one refused keeps this row unwritten, and the
+    // details read again after this post have nothing left to post
+    for (DataSet *detail : std::as_const(m_details)) {
+        if (detail->isActive())
+            detail->postPending();
+    }
     takeGenerators(GeneratorTiming::BeforePost);
     checkRequired();
     if (m_beforePost)
@@ -476,51 +534,191 @@ void DataSet::postUpdate()
         cancel();
         return;
     }
-    const QString sql = m_updateSql.isEmpty() ? generatedUpdate(m_buffer, m_old) : m_updateSql;
-    if (sql.isEmpty() && m_changedOnly && changesNothing()) {
-        // every value was typed over with the one the row held: nothing to write; the row
-        // is read back as after any post
+    for (;;) {
+        const std::optional<QString> sql = updateStatement();
+        if (!sql)
+            throw Error(ErrorKind::Other, Texts::noStatementFor().arg(QStringLiteral("update")));
         QVariantList values = m_buffer;
-        takePosted(values, m_old);
+        if (sql->isEmpty()) {
+            // every column it writes was typed over with the value the row held: nothing to
+            // write; the row is read back as after any post
+            takePosted(values, m_old);
+            return;
+        }
+        Query query(*m_database, *m_transaction);
+        query.setSql(*sql);
+        bindModifyParameters(query, values, m_old);
+        query.execute();
+        if (query.statementType() == StatementType::Update && query.rowsAffected() == 0) {
+            // nothing written: the row is no longer as it was read
+            if (!resolveConflict())
+                throw Error(ErrorKind::RecordChanged, Texts::recordChangedByOther());
+            if (!isEditing())
+                return; // the stored row is shown
+            continue;    // the changed fields on top of the stored row
+        }
+        // the refresh finds the row by the keys the database now holds: a key column the
+        // update does not assign keeps its old value there, whatever the row shows
+        QVariantList keys = m_old;
+        for (const Field &field : m_fields) {
+            if (field.role == Field::Role::Data && isFieldUpdatable(field))
+                keys[field.column] = values.value(field.column);
+        }
+        finishPost(values, keys);
         return;
     }
-    if (sql.isEmpty())
-        throw Error(ErrorKind::Other, Texts::noStatementFor().arg(QStringLiteral("update")));
-    QVariantList values = m_buffer;
-    Query query(*m_database, *m_transaction);
-    query.setSql(sql);
-    bindModifyParameters(query, values, m_old);
-    query.execute();
-    requireRowsAffected(query);
-    // the refresh finds the row by the keys the database now holds: a key column the update
-    // does not assign keeps its old value there, whatever the row shows
-    QVariantList keys = m_old;
-    for (const Field &field : m_fields) {
-        if (field.role == Field::Role::Data && isFieldUpdatable(field))
-            keys[field.column] = values.value(field.column);
-    }
-    finishPost(values, keys);
 }
 
-// An update or delete that touched no row found no row with the old keys: another user
-// changed or deleted it meanwhile, and nothing was written.
+std::optional<QString> DataSet::updateStatement() const
+{
+    QStringList assignments;
+    QStringList checks;
+    const auto changed = [this](const Field &field) {
+        return !m_changedOnly
+               || !sameValue(m_buffer.value(field.column), m_old.value(field.column));
+    };
+    if (!m_updateSql.isEmpty()) {
+        const std::optional<SqlText::ModifyStatement> statement =
+            SqlText::modifyStatement(m_updateSql);
+        if (!statement || !statement->isUpdate)
+            return m_updateSql; // a procedure call or a block writes what it writes
+        for (const SqlText::ModifyStatement::Assignment &assignment : statement->assignments) {
+            const int index = assignment.parameter.isEmpty() ? -1
+                                                             : fieldIndex(assignment.parameter);
+            if (index >= 0 && m_fields[size_t(index)].role == Field::Role::Data) {
+                const Field &field = m_fields[size_t(index)];
+                if (!changed(field))
+                    continue;
+                if (comparable(field))
+                    checks.append(sameAsRead(assignment.column, assignment.parameter));
+            }
+            assignments.append(assignment.text);
+        }
+        if (assignments.isEmpty())
+            return QString();
+        return SqlText::addModifyFilters(SqlText::withAssignments(m_updateSql, assignments),
+                                         checks);
+    }
+    if (!SqlText::isIdentifier(m_updateTable) || m_keyFields.isEmpty())
+        return std::nullopt;
+    const QString keyFilter = generatedKeyFilter();
+    if (keyFilter.isEmpty())
+        return std::nullopt;
+    const QStringList writable = writableColumns();
+    for (const Field &field : m_fields) {
+        if (field.role != Field::Role::Data || field.readOnly
+            || field.relation.compare(m_updateTable, Qt::CaseInsensitive) != 0
+            || !writable.contains(field.origin) || !changed(field))
+            continue;
+        assignments.append(field.origin + QLatin1String(" = :") + field.name);
+        if (comparable(field))
+            checks.append(sameAsRead(field.origin, field.name));
+    }
+    if (assignments.isEmpty())
+        return QString();
+    return SqlText::addModifyFilters(QStringLiteral("update %1 set %2 where %3")
+                                         .arg(m_updateTable,
+                                              assignments.join(QLatin1String(", ")), keyFilter),
+                                     checks);
+}
+
+// The delete finds its row only while every column of its table read by the select holds
+// the value read.
+QString DataSet::deleteStatement() const
+{
+    const QString sql = m_deleteSql.isEmpty() ? generatedDelete() : m_deleteSql;
+    const std::optional<SqlText::ModifyStatement> statement = SqlText::modifyStatement(sql);
+    if (!statement || statement->isUpdate)
+        return sql;
+    return SqlText::addModifyFilters(sql, checkedColumns(statement->table));
+}
+
+QStringList DataSet::checkedColumns(const QString &table) const
+{
+    const QStringList writable = writableColumns(table);
+    QStringList origins;
+    QStringList checks;
+    for (const Field &field : m_fields) {
+        if (!comparable(field) || field.relation.compare(table, Qt::CaseInsensitive) != 0
+            || !writable.contains(field.origin) || origins.contains(field.origin)
+            || !SqlText::isIdentifier(field.name))
+            continue;
+        origins.append(field.origin);
+        checks.append(sameAsRead(field.origin, field.name));
+    }
+    return checks;
+}
+
+bool DataSet::readStoredRow(const QVariantList &read, QVariantList &values) const
+{
+    const QString sql = m_refreshSql.isEmpty() ? generatedRefresh() : m_refreshSql;
+    values = read;
+    if (sql.isEmpty())
+        return true; // cannot tell: what was read stands
+    Query query(*m_database, *m_transaction);
+    query.setSql(sql);
+    query.setBlobsDeferred(true);
+    for (const QString &name : query.parameterNames())
+        query.setParameter(name, parameterValue(name, &read, &read));
+    query.execute();
+    const bool found = query.next();
+    if (found)
+        takeRefreshedRow(query, values);
+    query.close();
+    return found;
+}
+
+bool DataSet::resolveConflict()
+{
+    if (!m_conflictHandler || !m_askOnConflict)
+        return false;
+    QVariantList stored;
+    const bool found = readStoredRow(m_old, stored);
+    const ConflictChoice choice = m_conflictHandler(*this, !found);
+    if (!isEditing() || m_editSource < 0)
+        return false;
+    switch (choice) {
+    case ConflictChoice::KeepEditing:
+        return false;
+    case ConflictChoice::Reread: {
+        const int source = m_editSource;
+        cancel();
+        if (found) {
+            m_rows[size_t(source)].values = Internal::PackedRow::pack(stored);
+            dropLocalOrder();
+            emit rowDataChanged(m_current);
+        } else {
+            removeSourceRow(source);
+        }
+        emit refreshed();
+        return true;
+    }
+    case ConflictChoice::WriteMine:
+        if (!found)
+            return false;
+        for (const Field &field : m_fields) {
+            if (field.role != Field::Role::Data)
+                continue;
+            const int column = field.column;
+            if (sameValue(m_buffer.value(column), m_old.value(column)))
+                m_buffer[column] = stored.value(column);
+        }
+        m_old = stored;
+        m_rows[size_t(m_editSource)].values = Internal::PackedRow::pack(stored);
+        emit rowDataChanged(m_current);
+        return true;
+    }
+    return false;
+}
+
+// A delete that touched no row found no row as it was read: another user changed or deleted
+// it meanwhile, and nothing was deleted.
 void DataSet::requireRowsAffected(const Query &query) const
 {
     const StatementType type = query.statementType();
     if ((type == StatementType::Update || type == StatementType::Delete)
         && query.rowsAffected() == 0)
         throw Error(ErrorKind::RecordChanged, Texts::recordChangedByOther());
-}
-
-bool DataSet::changesNothing() const
-{
-    for (qsizetype column = 0; column < m_buffer.size(); ++column) {
-        const QVariant &value = m_buffer[column];
-        const QVariant old = m_old.value(column);
-        if (value != old || value.isValid() != old.isValid())
-            return false;
-    }
-    return true;
 }
 
 // Commits the written row, reads it back and leaves the edit.
@@ -606,7 +804,7 @@ void DataSet::deleteRecord()
         cancel();
     if (m_view.empty())
         throw Error(ErrorKind::Other, Texts::emptyDataSet());
-    const QString sql = m_deleteSql.isEmpty() ? generatedDelete() : m_deleteSql;
+    const QString sql = deleteStatement();
     if (sql.isEmpty())
         throw Error(ErrorKind::Other, Texts::noStatementFor().arg(QStringLiteral("delete")));
     const int source = m_view[size_t(m_current)];
@@ -624,6 +822,18 @@ void DataSet::deleteRecord()
                                                             ? QVariant()
                                                             : values.value(m_fields[size_t(field)].column);
                                              });
+    }
+    if (query.statementType() == StatementType::Delete && query.rowsAffected() == 0) {
+        query.close();
+        // nothing deleted: the row shows what another user left; one they deleted stays
+        // until the user reads the rows again
+        QVariantList stored;
+        if (!readStoredRow(values, stored))
+            throw Error(ErrorKind::RecordChanged, Texts::recordChangedByOther());
+        m_rows[size_t(source)].values = Internal::PackedRow::pack(stored);
+        dropLocalOrder();
+        emit rowDataChanged(m_current);
+        throw Error(ErrorKind::RecordChanged, Texts::recordChangedNotDeleted());
     }
     requireRowsAffected(query);
     commitChange();
@@ -725,11 +935,66 @@ void DataSet::refreshRecord()
     emit refreshed();
 }
 
+bool DataSet::refreshRow(int row)
+{
+    if (!isActive() || row < 0 || row >= rowCount())
+        return false;
+    const int source = m_view[size_t(row)];
+    if (isEditing() && source == m_editSource)
+        return false;
+    QVariantList values = m_rows[size_t(source)].values.unpack();
+    QVariantList stored;
+    if (readStoredRow(values, stored)) {
+        m_rows[size_t(source)].values = Internal::PackedRow::pack(stored);
+        dropLocalOrder();
+        emit rowDataChanged(row);
+        return true;
+    }
+    // deleted: the current row stays on its record
+    const int current = m_current;
+    removeSourceRow(source);
+    if (row < current && m_current != current - 1) {
+        m_current = current - 1;
+        emit currentRowChanged(m_current);
+    }
+    return true;
+}
+
+int DataSet::findRow(const QVariantList &keys) const
+{
+    QList<int> fields;
+    for (const QString &name : locatingFields())
+        fields.append(fieldIndex(name));
+    if (fields.size() != keys.size() || fields.contains(-1))
+        return -1;
+    QVariantList wanted;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        wanted.append(m_fields[size_t(fields[i])].convert(keys[i]));
+    for (int row = 0; row < rowCount(); ++row) {
+        bool equal = true;
+        for (qsizetype i = 0; i < fields.size() && equal; ++i)
+            equal = peekValue(row, fields[i]) == wanted[i];
+        if (equal)
+            return row;
+    }
+    return -1;
+}
+
 // The columns of the update table that can be written (not computed), from the catalogue.
 QStringList DataSet::writableColumns() const
 {
     if (!m_writableColumns.isEmpty() || m_updateTable.isEmpty())
         return m_writableColumns;
+    m_writableColumns = writableColumns(m_updateTable);
+    return m_writableColumns;
+}
+
+QStringList DataSet::writableColumns(const QString &table) const
+{
+    const QString name = table.toUpper();
+    const auto known = m_tableColumns.constFind(name);
+    if (known != m_tableColumns.cend())
+        return *known;
     Transaction transaction(*m_database, {QStringLiteral("read"), QStringLiteral("read_committed"),
                                           QStringLiteral("rec_version")});
     Query query(*m_database, transaction);
@@ -737,13 +1002,15 @@ QStringList DataSet::writableColumns() const
         "select trim(rf.rdb$field_name) from rdb$relation_fields rf join rdb$fields f "
         "on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = ? "
         "and f.rdb$computed_blr is null order by rf.rdb$field_position"));
-    query.setParameters({m_updateTable.toUpper()});
+    query.setParameters({name});
     query.execute();
+    QStringList columns;
     while (query.next())
-        m_writableColumns.append(query.value(0).toString());
+        columns.append(query.value(0).toString());
     query.close();
     transaction.commit();
-    return m_writableColumns;
+    m_tableColumns.insert(name, columns);
+    return columns;
 }
 
 QString DataSet::generatedInsert() const
@@ -765,28 +1032,6 @@ QString DataSet::generatedInsert() const
         return QString();
     return QStringLiteral("insert into %1 (%2) values (%3)")
         .arg(m_updateTable, columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
-}
-
-QString DataSet::generatedUpdate(const QVariantList &newValues, const QVariantList &oldValues) const
-{
-    if (!SqlText::isIdentifier(m_updateTable) || m_keyFields.isEmpty())
-        return QString();
-    const QStringList writable = writableColumns();
-    QStringList assignments;
-    for (const Field &field : m_fields) {
-        if (field.role != Field::Role::Data || field.readOnly
-            || field.relation.compare(m_updateTable, Qt::CaseInsensitive) != 0
-            || !writable.contains(field.origin))
-            continue;
-        if (m_changedOnly && newValues.value(field.column) == oldValues.value(field.column)
-            && newValues.value(field.column).isValid() == oldValues.value(field.column).isValid())
-            continue;
-        assignments.append(field.origin + QLatin1String(" = :") + field.name);
-    }
-    if (assignments.isEmpty())
-        return QString();
-    return QStringLiteral("update %1 set %2 where %3")
-        .arg(m_updateTable, assignments.join(QLatin1String(", ")), generatedKeyFilter());
 }
 
 QString DataSet::generatedKeyFilter() const

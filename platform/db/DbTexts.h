@@ -65,6 +65,7 @@ inline QString noStatementFor() { return tr("Не задан запрос для
 inline QString lookupValueMissing() { return tr("Значения «%1» нет в списке поля «%2»."); }
 inline QString lookupValueAmbiguous() { return tr("Значение «%1» поля «%2» есть в списке несколько раз: выберите нужную строку из списка."); }
 inline QString recordChangedByOther() { return tr("Запись изменена или удалена другим пользователем. Обновите данные."); }
+inline QString recordChangedNotDeleted() { return tr("Запись не удалена: другой пользователь изменил её, пока она была на экране. Теперь на экране её нынешние значения."); }
 inline QString badFieldValue() { return tr("Поле «%1»: %2"); }
 inline QString badConditionGroup() { return tr("Условие «%1»: после «|» должен стоять номер группы."); }
 inline QString recordNotFound() { return tr("Запись не найдена: возможно, её изменил или удалил другой пользователь."); }

@@ -216,6 +216,144 @@ std::optional<QStringList> assignedParameters(const QString &sql)
     return ParsedSql::parse(sql.mid(set, end - set)).uniqueNames();
 }
 
+namespace {
+
+// Where the parts of an UPDATE or DELETE statement start and end (positions into its text).
+struct ModifyParts
+{
+    bool isUpdate = false;
+    QString table;
+    qsizetype setStart = -1; // after the word SET
+    qsizetype setEnd = -1;
+    qsizetype whereStart = -1; // the word WHERE
+    qsizetype tail = -1;       // RETURNING, PLAN, ORDER, ROWS; -1 when none
+};
+
+std::optional<ModifyParts> modifyParts(const QString &sql)
+{
+    const QList<Word> words = topLevelWordList(sql);
+    if (words.isEmpty())
+        return std::nullopt;
+    ModifyParts parts;
+    qsizetype tableWord = -1;
+    if (words.first().text == QLatin1String("UPDATE")) {
+        parts.isUpdate = true;
+        tableWord = 1;
+    } else if (words.first().text == QLatin1String("DELETE") && words.size() > 1
+               && words.at(1).text == QLatin1String("FROM")) {
+        tableWord = 2;
+    } else {
+        return std::nullopt;
+    }
+    if (tableWord >= words.size())
+        return std::nullopt;
+    parts.table = words.at(tableWord).text;
+    for (qsizetype i = tableWord + 1; i < words.size(); ++i) {
+        const Word &word = words.at(i);
+        if (word.text == QLatin1String("SET") && parts.isUpdate && parts.setStart < 0) {
+            parts.setStart = word.at + 3;
+        } else if (word.text == QLatin1String("WHERE") && parts.whereStart < 0
+                   && parts.tail < 0) {
+            parts.whereStart = word.at;
+        } else if ((word.text == QLatin1String("RETURNING") || word.text == QLatin1String("PLAN")
+                    || word.text == QLatin1String("ORDER") || word.text == QLatin1String("ROWS"))
+                   && parts.tail < 0) {
+            parts.tail = word.at;
+        }
+    }
+    if (parts.isUpdate && parts.setStart < 0)
+        return std::nullopt;
+    if (parts.isUpdate) {
+        parts.setEnd = parts.whereStart >= 0 ? parts.whereStart
+                       : parts.tail >= 0     ? parts.tail
+                                             : sql.size();
+    }
+    return parts;
+}
+
+// The pieces of `text` between its top-level commas (outside parentheses and literals).
+QStringList topLevelItems(const QString &text)
+{
+    QStringList items;
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            for (++i; i < text.size() && text.at(i) != c; ++i) {
+            }
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            items.append(text.mid(start, i - start).trimmed());
+            start = i + 1;
+        }
+    }
+    items.append(text.mid(start).trimmed());
+    return items;
+}
+
+} // namespace
+
+std::optional<ModifyStatement> modifyStatement(const QString &sql)
+{
+    const std::optional<ModifyParts> parts = modifyParts(sql);
+    if (!parts)
+        return std::nullopt;
+    ModifyStatement statement;
+    statement.isUpdate = parts->isUpdate;
+    statement.table = parts->table;
+    if (!parts->isUpdate)
+        return statement;
+    static const QRegularExpression lone(QStringLiteral("^:([A-Za-z_][A-Za-z0-9_$]*)$"));
+    for (const QString &item : topLevelItems(sql.mid(parts->setStart, parts->setEnd - parts->setStart))) {
+        const qsizetype equals = item.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            return std::nullopt;
+        ModifyStatement::Assignment assignment;
+        assignment.column = item.left(equals).trimmed();
+        assignment.text = item;
+        const auto match = lone.match(item.mid(equals + 1).trimmed());
+        if (match.hasMatch())
+            assignment.parameter = match.captured(1).toUpper();
+        statement.assignments.append(assignment);
+    }
+    return statement;
+}
+
+QString withAssignments(const QString &sql, const QStringList &assignments)
+{
+    const std::optional<ModifyParts> parts = modifyParts(sql);
+    if (!parts || !parts->isUpdate)
+        return sql;
+    return sql.left(parts->setStart) + QLatin1Char(' ') + assignments.join(QLatin1String(", "))
+           + QLatin1Char(' ') + sql.mid(parts->setEnd);
+}
+
+QString addModifyFilters(const QString &sql, const QStringList &filters)
+{
+    const std::optional<ModifyParts> parts = modifyParts(sql);
+    if (!parts || filters.isEmpty())
+        return sql;
+    QStringList wrapped;
+    for (const QString &filter : filters)
+        wrapped.append(QLatin1Char('(') + filter + QLatin1Char(')'));
+    const QString added = wrapped.join(QLatin1String(" and "));
+    const qsizetype end = parts->tail < 0 ? sql.size() : parts->tail;
+    const QString rest = parts->tail < 0 ? QString() : QLatin1Char(' ') + sql.mid(end);
+    if (parts->whereStart >= 0) {
+        const qsizetype start = parts->whereStart + 5;
+        return sql.left(start) + QLatin1String(" (") + sql.mid(start, end - start).trimmed()
+               + QLatin1String(") and ") + added + rest;
+    }
+    QString head = sql.left(end).trimmed();
+    const QString separator = head.contains(QLatin1String("--")) ? QStringLiteral("\n")
+                                                                 : QStringLiteral(" ");
+    return head + separator + QLatin1String("where ") + added + rest;
+}
+
 bool isIdentifier(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));

@@ -44,6 +44,30 @@ QList<Comparison> parameterComparisons(const QString &sql);
 // a block).
 std::optional<QStringList> assignedParameters(const QString &sql);
 
+// What a dataset needs of an UPDATE or DELETE statement to write only the changed columns
+// and to find the row only as it was read: the table and the SET list's assignments.
+struct ModifyStatement
+{
+    struct Assignment
+    {
+        QString column;    // as written
+        QString parameter; // upper case, when the value is a lone ":NAME"; empty otherwise
+        QString text;      // the whole assignment as written
+    };
+    bool isUpdate = false;
+    QString table; // upper case
+    QList<Assignment> assignments;
+};
+// Nullopt for other statements (a procedure call, a block, an insert).
+std::optional<ModifyStatement> modifyStatement(const QString &sql);
+
+// The UPDATE statement with its SET list made of these assignments (as written).
+QString withAssignments(const QString &sql, const QStringList &assignments);
+
+// The UPDATE or DELETE statement with each filter added to its WHERE with "and" (the existing
+// filter kept in parentheses), or a new WHERE before RETURNING, PLAN, ORDER BY and ROWS.
+QString addModifyFilters(const QString &sql, const QStringList &filters);
+
 // "select gen_id(NAME, 1) from rdb$database", with the name checked to be an identifier.
 QString nextGeneratorValue(const QString &generator);
 

@@ -223,7 +223,12 @@ void DBGrid::navigate(NavigatorButton button)
         case NavigatorButton::Edit: data->edit(); break;
         case NavigatorButton::Post: data->post(); break;
         case NavigatorButton::Cancel: data->cancel(); break;
-        case NavigatorButton::Refresh: data->reopenLocate(); break;
+        case NavigatorButton::Refresh:
+            if (data->isActive())
+                data->reopenLocate();
+            else
+                data->open(); // closed by a lost connection
+            break;
         }
     });
 }

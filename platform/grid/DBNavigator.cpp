@@ -95,7 +95,9 @@ void DBNavigator::updateButtons()
         {NavigatorButton::Edit, modifiable && !editing},
         {NavigatorButton::Post, modifiable && editing},
         {NavigatorButton::Cancel, modifiable && editing},
-        {NavigatorButton::Refresh, active && !editing},
+        // a register closed by a lost connection is read again by it
+        {NavigatorButton::Refresh,
+         (active && !editing) || (data && !active && !data->selectSql().isEmpty())},
     };
     for (const auto &[which, enabled] : states)
         m_buttons.value(int(which))->setEnabled(enabled);

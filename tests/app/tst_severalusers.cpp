@@ -5,11 +5,14 @@
 #include "../framework/TestRegister.h"
 
 #include "app/AppWindowServices.h"
+#include "app/SilentLogin.h"
 #include "app/ProcessSetup.h"
 #include "app/Tdm.h"
 #include "app/TfrmMain.h"
 #include "app/WindowRegistry.h"
+#include "firms/FirmChangeWatcher.h"
 #include "firms/FirmWindows.h"
+#include "firms/TfrmFirm.h"
 #include "framework/ActionIds.h"
 #include "framework/RegisterTags.h"
 #include "framework/TnxChildForm.h"
@@ -56,7 +59,13 @@ private slots:
     void reportRights();
     void changeLogNamesTheUser();
     void changeLogWindowChooses();
+    void secondPostRefused_data();
+    void secondPostRefused();
+    void deleteOfAChangedRowRefused();
+    void otherUsersChangesShow();
+    void roleNotGrantedIsNamed();
     void lostConnectionKeepsWhatWasTyped();
+    void reconnectReadsAClosedRegister();
     void serverGoneReconnectSaysSo(); // last: it stops the server
 
 private:
@@ -104,6 +113,9 @@ void tst_SeveralUsers::initTestCase()
         statements << QStringLiteral("create user %1 password '%2'").arg(login.user, userPassword)
                    << QStringLiteral("grant %1 to %2").arg(login.role, login.user);
     }
+    // a second member of staff, for two people on one row
+    statements << QStringLiteral("create user STAFF2 password '%1'").arg(userPassword)
+               << QStringLiteral("grant VIRDA_STAFF to STAFF2");
     statements << QStringLiteral("insert into firm (id, opf, name, shortname, inn, ogrn) values "
                                  "(1, 'ООО', 'Ромашка', 'Ромашка', 7701000001, 1027700000001)")
                << QStringLiteral("insert into decision (id, name, effect) values (1, 'Прием', 1)")
@@ -440,6 +452,197 @@ void tst_SeveralUsers::changeLogWindowChooses()
     QCOMPARE(values("FIRM_NAME"), QStringList({"Ромашка и Ко"}));
 }
 
+namespace {
+
+// The firm row as two people's datasets read it; `statement` the update of the second one
+// (empty: generated from the table).
+std::unique_ptr<Db::DataSet> firmRow(Db::Database &database, Db::Transaction &transaction,
+                                     const QString &statement)
+{
+    auto firms = std::make_unique<Db::DataSet>(database, transaction);
+    firms->setSelectSql(QStringLiteral("select id, name, web, email from firm where id = 1"));
+    firms->setUpdateTable(QStringLiteral("FIRM"));
+    firms->setKeyFields(QStringLiteral("ID"));
+    if (!statement.isEmpty())
+        firms->setUpdateSql(statement);
+    firms->setAutoCommit(true);
+    firms->open();
+    return firms;
+}
+
+} // namespace
+
+void tst_SeveralUsers::secondPostRefused_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("generated update") << QString();
+    QTest::newRow("the window's own update")
+        << QStringLiteral("UPDATE FIRM SET NAME = :NAME, WEB = :WEB, EMAIL = :EMAIL WHERE "
+                          "ID = :OLD_ID");
+}
+
+// Two people edit the same firm: the one who saves second is refused with the row kept as
+// typed and the first value standing; «Записать мои изменения» then writes only what the
+// second one changed, on top of the first one's row; «Перечитать» shows the stored row.
+void tst_SeveralUsers::secondPostRefused()
+{
+    QFETCH(QString, statement);
+    QVERIFY(m_sysdba->execute(QStringLiteral(
+        "update firm set name = 'Ромашка', web = null, email = null where id = 1")));
+    std::unique_ptr<Db::Database> first = connectAs(QStringLiteral("STAFF1"),
+                                                    QStringLiteral("VIRDA_STAFF"));
+    std::unique_ptr<Db::Database> second = connectAs(QStringLiteral("STAFF2"),
+                                                     QStringLiteral("VIRDA_STAFF"));
+    Db::Transaction firstTransaction(*first, Db::Transaction::defaultParameters());
+    Db::Transaction secondTransaction(*second, Db::Transaction::defaultParameters());
+    std::unique_ptr<Db::DataSet> mine = firmRow(*first, firstTransaction, QString());
+    std::unique_ptr<Db::DataSet> theirs = firmRow(*second, secondTransaction, statement);
+    const auto stored = [this] {
+        return sysdbaValue(QStringLiteral(
+                   "select name || '|' || coalesce(web, '') || '|' || coalesce(email, '') "
+                   "from firm where id = 1")).toString();
+    };
+
+    mine->setValue(QStringLiteral("WEB"), QStringLiteral("first.ru"));
+    mine->setValue(QStringLiteral("NAME"), QStringLiteral("Ромашка-1"));
+    mine->post();
+    theirs->setValue(QStringLiteral("WEB"), QStringLiteral("second.ru"));
+    theirs->setValue(QStringLiteral("EMAIL"), QStringLiteral("b@second.ru"));
+    try {
+        theirs->post();
+        QFAIL("the second post wrote over the first");
+    } catch (const Db::Error &error) {
+        QCOMPARE(error.kind(), Db::ErrorKind::RecordChanged);
+    }
+    QCOMPARE(stored(), QStringLiteral("Ромашка-1|first.ru|"));
+    QCOMPARE(theirs->state(), Db::DataSetState::Edit);
+    QCOMPARE(theirs->value(QStringLiteral("WEB")).toString(), QStringLiteral("second.ru"));
+
+    int asked = 0;
+    theirs->setConflictHandler([&asked](Db::DataSet &, bool gone) {
+        ++asked;
+        return gone ? Db::DataSet::ConflictChoice::KeepEditing
+                    : Db::DataSet::ConflictChoice::WriteMine;
+    });
+    theirs->post();
+    QCOMPARE(asked, 1);
+    QCOMPARE(stored(), QStringLiteral("Ромашка-1|second.ru|b@second.ru"));
+    QCOMPARE(theirs->value(QStringLiteral("NAME")).toString(), QStringLiteral("Ромашка-1"));
+
+    // the first one, who still shows second.ru's predecessor, is refused in turn and rereads
+    mine->setValue(QStringLiteral("WEB"), QStringLiteral("third.ru"));
+    mine->setConflictHandler([](Db::DataSet &, bool) {
+        return Db::DataSet::ConflictChoice::Reread;
+    });
+    mine->post();
+    QCOMPARE(mine->state(), Db::DataSetState::Browse);
+    QCOMPARE(mine->value(QStringLiteral("WEB")).toString(), QStringLiteral("second.ru"));
+    QCOMPARE(mine->value(QStringLiteral("EMAIL")).toString(), QStringLiteral("b@second.ru"));
+    QCOMPARE(stored(), QStringLiteral("Ромашка-1|second.ru|b@second.ru"));
+}
+
+// A row another user changed since it was read is not deleted: the row shows what is stored
+// and a second delete, now seen, goes through.
+void tst_SeveralUsers::deleteOfAChangedRowRefused()
+{
+    QVERIFY(m_sysdba->execute(QStringLiteral(
+        "insert into phone (firm_id, numer, comment) values (1, '+7 495 222-22-22', 'офис')")));
+    std::unique_ptr<Db::Database> first = connectAs(QStringLiteral("STAFF1"),
+                                                    QStringLiteral("VIRDA_STAFF"));
+    std::unique_ptr<Db::Database> second = connectAs(QStringLiteral("STAFF2"),
+                                                     QStringLiteral("VIRDA_STAFF"));
+    Db::Transaction firstTransaction(*first, Db::Transaction::defaultParameters());
+    Db::Transaction secondTransaction(*second, Db::Transaction::defaultParameters());
+    const auto phones = [](Db::Database &database, Db::Transaction &transaction) {
+        auto set = std::make_unique<Db::DataSet>(database, transaction);
+        set->setSelectSql(QStringLiteral("select * from phone where firm_id = 1"));
+        set->setUpdateTable(QStringLiteral("PHONE"));
+        set->setKeyFields(QStringLiteral("FIRM_ID;NUMER"));
+        set->setDeleteSql(QStringLiteral(
+            "DELETE FROM PHONE WHERE FIRM_ID = :OLD_FIRM_ID and NUMER = :OLD_NUMER"));
+        set->setAutoCommit(true);
+        set->open();
+        return set;
+    };
+    std::unique_ptr<Db::DataSet> mine = phones(*first, firstTransaction);
+    std::unique_ptr<Db::DataSet> theirs = phones(*second, secondTransaction);
+    QCOMPARE(theirs->rowCount(), 1);
+    mine->setValue(QStringLiteral("COMMENT"), QStringLiteral("приемная"));
+    mine->post();
+    try {
+        theirs->deleteRecord();
+        QFAIL("a row changed meanwhile was deleted");
+    } catch (const Db::Error &error) {
+        QCOMPARE(error.kind(), Db::ErrorKind::RecordChanged);
+    }
+    QCOMPARE(sysdbaValue(QStringLiteral("select comment from phone where firm_id = 1")).toString(),
+             QStringLiteral("приемная"));
+    QCOMPARE(theirs->value(QStringLiteral("COMMENT")).toString(), QStringLiteral("приемная"));
+    theirs->deleteRecord();
+    QCOMPARE(sysdbaValue(QStringLiteral("select count(*) from phone where firm_id = 1")).toInt(), 0);
+}
+
+// Another user's change of a firm shows in an open register within a moment: the row is read
+// again and the cursor stays; a row being edited keeps what is typed and is marked instead.
+void tst_SeveralUsers::otherUsersChangesShow()
+{
+    QVERIFY(m_sysdba->execute(QStringLiteral(
+        "insert into firm (id, opf, name, shortname, inn, ogrn) values (2, 'ООО', 'Лютик', "
+        "'Лютик', 7701000002, 1027700000002)")));
+    std::unique_ptr<Db::Database> staff = connectAs(QStringLiteral("STAFF1"),
+                                                    QStringLiteral("VIRDA_STAFF"));
+    Db::Transaction transaction(*staff, Db::Transaction::defaultParameters());
+    Firms::TfrmFirm window({staff.get(), &transaction, {}});
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(window.changeWatcher());
+    Db::DataSet *firms = window.fdsFirm;
+    for (const Db::Condition &condition : firms->conditions())
+        firms->setConditionEnabled(condition.name, false);
+    firms->applyConditions();
+    QCOMPARE(firms->rowCount(), 2);
+    QVERIFY(firms->locate({QStringLiteral("ID")}, {2}));
+    const int current = firms->currentRow();
+    const int other = firms->findRow({1});
+    QVERIFY(other >= 0);
+    const int web = firms->fieldIndex(QStringLiteral("WEB"));
+
+    QVERIFY(m_sysdba->execute(QStringLiteral("update firm set web = 'elsewhere.ru' where id = 1")));
+    QTRY_COMPARE_WITH_TIMEOUT(firms->value(other, web).toString(), QStringLiteral("elsewhere.ru"),
+                              5000);
+    QCOMPARE(firms->currentRow(), current);
+    QCOMPARE(firms->value(QStringLiteral("ID")).toInt(), 2);
+
+    firms->setValue(QStringLiteral("WEB"), QStringLiteral("typed.ru"));
+    QVERIFY(m_sysdba->execute(QStringLiteral(
+        "update firm set email = 'other@lutik.ru' where id = 2")));
+    QTRY_VERIFY_WITH_TIMEOUT(window.isChangedElsewhere(current), 5000);
+    QCOMPARE(firms->state(), Db::DataSetState::Edit);
+    QCOMPARE(firms->value(QStringLiteral("WEB")).toString(), QStringLiteral("typed.ru"));
+    firms->cancel();
+    QCOMPARE(firms->value(QStringLiteral("EMAIL")).toString(), QStringLiteral("other@lutik.ru"));
+    QVERIFY(!window.isChangedElsewhere(current));
+
+    QVERIFY(m_sysdba->execute(QStringLiteral("delete from firm where id = 2")));
+}
+
+// A role the login was not granted is named when the program starts; the granted one is not.
+void tst_SeveralUsers::roleNotGrantedIsNamed()
+{
+    QStringList warnings;
+    LoginUi ui;
+    ui.showFailure = [&warnings](const QString &text) { warnings.append(text); };
+    ui.showWarning = [&warnings](const QString &text) { warnings.append(text); };
+    Db::Database granted(settingsFor(QStringLiteral("READER1"), QStringLiteral("VIRDA_READER")));
+    QVERIFY(SilentLogin(granted, nullptr, ui));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    Db::Database refused(settingsFor(QStringLiteral("READER1"), QStringLiteral("VIRDA_STAFF")));
+    QVERIFY(SilentLogin(refused, nullptr, ui));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith(QStringLiteral(
+                 "Роль «VIRDA_STAFF» не предоставлена пользователю READER1")),
+             qPrintable(warnings.first()));
+}
+
 // The attachment is cut while a decision is being edited: the post fails with a clear
 // message and the row keeps what was typed; "Подключиться заново" reads the window again with
 // the typed row still in edit, and posting it then stores it.
@@ -491,6 +694,41 @@ void tst_SeveralUsers::lostConnectionKeepsWhatWasTyped()
     // with the connection sound the command changes nothing
     main.action(QString::fromLatin1(Framework::ActionIds::aReconnect))->trigger();
     QCOMPARE(main.statusBar()->currentMessage(), QStringLiteral("Подключение к базе данных в порядке."));
+    sub->close();
+    unregisterWindowClass(Framework::tagProtocol);
+}
+
+// A register read again while the server was away is closed; "Подключиться заново" reads
+// it again with the rest of the window.
+void tst_SeveralUsers::reconnectReadsAClosedRegister()
+{
+    Tdm dm(settingsFor(QStringLiteral("STAFF1"), QStringLiteral("VIRDA_STAFF")));
+    QVERIFY(dm.create());
+    const Framework::WindowContext context = windowContext(dm);
+    Registers::registerWindows(registerWindowClass, context);
+    TfrmMain main(dm, {QStringLiteral("virda")});
+    main.show();
+    main.action(QString::fromLatin1(Framework::ActionIds::aProtocol))->trigger();
+    QMdiSubWindow *sub = main.childWindow(Framework::tagProtocol);
+    QVERIFY(sub);
+    auto *window = qobject_cast<Framework::TnxChildForm *>(sub->widget());
+    QVERIFY(window);
+    Db::DataSet *decisions = window->dataSet(QStringLiteral("pFIBDataSet1"));
+    QVERIFY(decisions->isActive());
+    const int rows = decisions->rowCount();
+    QVERIFY(rows > 0);
+
+    QVERIFY(m_sysdba->execute(QStringLiteral(
+        "delete from mon$attachments where mon$user = 'STAFF1' "
+        "and mon$attachment_id <> current_connection")));
+    QVERIFY(!Ui::runGuarded(window, [decisions] { decisions->reopen(); }));
+    QVERIFY(!decisions->isActive());
+    m_errors.clear();
+
+    main.action(QString::fromLatin1(Framework::ActionIds::aReconnect))->trigger();
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+    QVERIFY(decisions->isActive());
+    QCOMPARE(decisions->rowCount(), rows);
     sub->close();
     unregisterWindowClass(Framework::tagProtocol);
 }

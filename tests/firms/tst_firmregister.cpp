@@ -68,6 +68,9 @@ private slots:
     void secondFirmWithOneInn();
     void decisionAsksForKindAndDecision();
     void paymentRefreshesTheFirm();
+    void deletedPaymentRefreshesTheFirm();
+    void tabsWriteOnlyWhatChanged();
+    void decisionMadeElsewhereEdited();
     void phoneLeavesTheFirm();
     void bills();
     void billsRefusedForADepartedFirm();
@@ -538,6 +541,95 @@ void tst_FirmRegister::paymentRefreshesTheFirm()
     QCOMPARE(firms->fdsFirm->value(QStringLiteral("BALANS_CHV")).value<Db::Decimal>().toString(),
              QStringLiteral("-3500.00"));
     m_database->queryValue(QStringLiteral("delete from pay where cost = 1500"));
+}
+
+// A payment deleted in the account leaves the firm's paid and balance columns as they are
+// without it, as a posted one shows in them.
+void tst_FirmRegister::deletedPaymentRefreshesTheFirm()
+{
+    auto firms = window();
+    QVERIFY(locateFirm(*firms, 1));
+    const QString balanceBefore =
+        firms->fdsFirm->value(QStringLiteral("BALANS_CHV")).value<Db::Decimal>().toString();
+    Db::DataSet *account = firms->fdsPay;
+    account->insert();
+    account->setValue(QStringLiteral("COST"), QStringLiteral("700"));
+    account->post();
+    const QVariant payment = account->value(QStringLiteral("ID"));
+    QVERIFY(firms->fdsFirm->value(QStringLiteral("BALANS_CHV")).value<Db::Decimal>().toString()
+            != balanceBefore);
+    QVERIFY(account->locate({QStringLiteral("ID")}, {payment}));
+    account->deleteRecord();
+    QCOMPARE(firms->fdsFirm->value(QStringLiteral("ID")).toInt(), 1);
+    QCOMPARE(firms->fdsFirm->value(QStringLiteral("BALANS_CHV")).value<Db::Decimal>().toString(),
+             balanceBefore);
+}
+
+// The tabs write only what the user changed: an assessment date entered meanwhile in
+// "Персоны" and an act loaded meanwhile in "Приказы" stay when a contact's note or an
+// inspection's result is edited in the firm window.
+void tst_FirmRegister::tabsWriteOnlyWhatChanged()
+{
+    QVERIFY(m_database->execute(QStringLiteral(
+        "insert into checkkind (id, name) values (1, 'Плановая')")));
+    QVERIFY(m_database->execute(QStringLiteral(
+        "insert into ord (bf, id, y, date_) values ('С', 5, 2024, '2024-06-01')")));
+    QVERIFY(m_database->execute(QStringLiteral(
+        "insert into firmcheck (ord_id, ord_y, firm_id, bf, n, kind) values (5, 2024, 1, 'С', "
+        "'3', 1)")));
+    auto firms = window();
+    QVERIFY(locateFirm(*firms, 1));
+    QVERIFY(firms->fdsPerson->locate({QStringLiteral("ID")}, {11}));
+    QCOMPARE(firms->fdsFirmCheck->rowCount(), 1);
+    // other windows, meanwhile
+    QVERIFY(m_database->execute(
+        QStringLiteral("update person set lastnok = '2024-05-05' where id = 11")));
+    QVERIFY(m_database->execute(
+        QStringLiteral("update firmcheck set docx = 'PK-act' where ord_id = 5")));
+
+    try {
+        firms->fdsPerson->setValue(QStringLiteral("COMMENT"), QStringLiteral("в отпуске"));
+        firms->fdsPerson->post();
+        firms->fdsFirmCheck->setValue(QStringLiteral("CHECK_RESULT"),
+                                      QStringLiteral("нарушений нет"));
+        firms->fdsFirmCheck->post();
+    } catch (const Db::Error &error) {
+        QFAIL(qPrintable(error.userText() + QLatin1Char(' ') + error.serverMessage()));
+    }
+
+    QCOMPARE(m_database->queryValue(QStringLiteral(
+                 "select lastnok || ' ' || comment from person where id = 11")).toString(),
+             QStringLiteral("2024-05-05 в отпуске"));
+    QCOMPARE(m_database->queryValue(QStringLiteral(
+                 "select trim(iif(docx is null, 'без акта', 'с актом')) || ' ' || check_result "
+                 "from firmcheck where ord_id = 5")).toString(),
+             QStringLiteral("с актом нарушений нет"));
+    firms.reset();
+    QVERIFY(m_database->execute(QStringLiteral("delete from firmcheck where ord_id = 5")));
+    QVERIFY(m_database->execute(QStringLiteral("delete from ord where id = 5 and y = 2024")));
+    QVERIFY(m_database->execute(QStringLiteral("delete from checkkind where id = 1")));
+    QVERIFY(m_database->execute(
+        QStringLiteral("update person set lastnok = null, comment = null where id = 11")));
+}
+
+// A decision the protocols window made without a decision is edited in "Движение" without
+// being asked for one: only a new row is.
+void tst_FirmRegister::decisionMadeElsewhereEdited()
+{
+    QVERIFY(m_database->execute(QStringLiteral(
+        "insert into p_i (id, date_, business, kind, firm_id) values (2, '2021-02-01', 'С', 1, "
+        "4)")));
+    auto firms = window();
+    QVERIFY(locateFirm(*firms, 4));
+    Db::DataSet *decisions = firms->fdsPI;
+    QVERIFY(decisions->locate({QStringLiteral("ID")}, {2}));
+    QVERIFY(decisions->value(QStringLiteral("DECISION_ID")).isNull());
+    decisions->setValue(QStringLiteral("VV"), 300);
+    decisions->post();
+    QCOMPARE(m_database->queryValue(QStringLiteral(
+                 "select vv from p_i where firm_id = 4 and id = 2")).toInt(), 300);
+    firms.reset();
+    QVERIFY(m_database->execute(QStringLiteral("delete from p_i where firm_id = 4 and id = 2")));
 }
 
 void tst_FirmRegister::phoneLeavesTheFirm()

@@ -61,6 +61,8 @@ private slots:
     void findingsStayWithTheirAct_data();
     void findingsStayWithTheirAct();
     void findingsOfSharedActInTheWindow();
+    void findingWaitsForTheRenumberedAct();
+    void refusedFindingKeepsTheInspection();
     void longResultFromThePickList();
     void reportVariables_data();
     void reportVariables();
@@ -533,6 +535,77 @@ void tst_Orders::findingsStayWithTheirAct()
     query.close();
     transaction.rollback();
     QCOMPARE(found.join(QLatin1Char(' ')), findings);
+}
+
+// An act number being changed is posted before a finding under it starts: the finding is
+// stored under the number the database holds, never under a number nobody saved.
+void tst_Orders::findingWaitsForTheRenumberedAct()
+{
+    QVERIFY(m_database->execute(QStringLiteral(
+        "insert into firmcheck (ord_id, ord_y, firm_id, bf, n, kind) values (33, 2025, 3, 'С', "
+        "'5', 1)")));
+    auto orders = window(33);
+    QVERIFY(orders);
+    Db::DataSet *inspections = orders->pFIBDataSet2;
+    Db::DataSet *findings = orders->fdsCheckNP;
+    QCOMPARE(inspections->rowCount(), 1);
+    inspections->setValue(QStringLiteral("N"), QStringLiteral("6"));
+    QCOMPARE(inspections->state(), Db::DataSetState::Edit);
+    findings->append();
+    QCOMPARE(inspections->state(), Db::DataSetState::Browse);
+    QCOMPARE(m_database->queryValue(QStringLiteral(
+                 "select n from firmcheck where ord_id = 33 and ord_y = 2025")).toString(),
+             QStringLiteral("6"));
+    QCOMPARE(findings->value(QStringLiteral("N")), QVariant(QStringLiteral("6")));
+    findings->setValue(QStringLiteral("NP_ID"), 1);
+    findings->post();
+    QCOMPARE(m_database->queryValue(QStringLiteral(
+                 "select count(*) from checknp where ord_id = 33 and ord_y = 2025 and n = '6'"))
+                 .toInt(), 1);
+
+    // a renumbering the database refuses (an act with findings keeps a number) refuses the
+    // new finding too: nothing starts, the act stays in edit as typed
+    inspections->setText(inspections->fieldIndex(QStringLiteral("N")), QString());
+    QVERIFY(inspections->value(QStringLiteral("N")).isNull());
+    QVERIFY_THROWS_EXCEPTION(Db::Error, findings->append());
+    QCOMPARE(findings->state(), Db::DataSetState::Browse);
+    QCOMPARE(inspections->state(), Db::DataSetState::Edit);
+    inspections->cancel();
+    orders.reset();
+    QVERIFY(m_database->execute(QStringLiteral("delete from checknp where ord_id = 33")));
+    QVERIFY(m_database->execute(QStringLiteral("delete from firmcheck where ord_id = 33")));
+}
+
+// Saving an inspection while a finding under it is refused leaves the inspection unsaved
+// and says so once: the findings are posted first.
+void tst_Orders::refusedFindingKeepsTheInspection()
+{
+    QVERIFY(m_database->execute(QStringLiteral(
+        "insert into firmcheck (ord_id, ord_y, firm_id, bf, n, kind) values (30, 2025, 3, 'С', "
+        "'8', 1)")));
+    auto orders = window(30);
+    QVERIFY(orders);
+    Db::DataSet *inspections = orders->pFIBDataSet2;
+    Db::DataSet *findings = orders->fdsCheckNP;
+    findings->append();
+    findings->setValue(QStringLiteral("NP_ID"), 99); // no such direction: the key refuses it
+    inspections->setValue(QStringLiteral("DATE_"), QDate(2025, 2, 10));
+    QStringList errors;
+    Ui::setErrorPresenter([&errors](QWidget *, const QString &text) { errors.append(text); });
+    Ui::runGuarded(orders.get(), [inspections] { inspections->post(); });
+    Ui::setErrorPresenter({});
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(inspections->state(), Db::DataSetState::Edit);
+    QCOMPARE(findings->state(), Db::DataSetState::Insert);
+    QVERIFY(m_database->queryValue(QStringLiteral(
+                "select date_ from firmcheck where ord_id = 30 and ord_y = 2025")).isNull());
+    findings->cancel();
+    inspections->post();
+    QCOMPARE(m_database->queryValue(QStringLiteral(
+                 "select date_ from firmcheck where ord_id = 30 and ord_y = 2025")).toDate(),
+             QDate(2025, 2, 10));
+    orders.reset();
+    QVERIFY(m_database->execute(QStringLiteral("delete from firmcheck where ord_id = 30")));
 }
 
 // Two inspections sharing an act show its findings, and a finding entered under one shows

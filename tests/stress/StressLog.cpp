@@ -51,13 +51,17 @@ QJsonObject OpRecord::toJson() const
 {
     QJsonArray writeArray;
     for (const Write &write : writes) {
-        QJsonObject values;
-        for (auto it = write.values.cbegin(); it != write.values.cend(); ++it)
-            values.insert(it.key(), it.value().isNull() ? QJsonValue() : it.value().toString());
+        const auto texts = [](const QVariantMap &map) {
+            QJsonObject object;
+            for (auto it = map.cbegin(); it != map.cend(); ++it)
+                object.insert(it.key(), it.value().isNull() ? QJsonValue() : it.value().toString());
+            return object;
+        };
         writeArray.append(QJsonObject{{QStringLiteral("table"), write.table},
                                       {QStringLiteral("id"), write.id},
                                       {QStringLiteral("action"), write.action},
-                                      {QStringLiteral("values"), values}});
+                                      {QStringLiteral("values"), texts(write.values)},
+                                      {QStringLiteral("seen"), texts(write.seen)}});
     }
     return {{QStringLiteral("n"), number},
             {QStringLiteral("type"), type},
@@ -81,10 +85,14 @@ OpRecord OpRecord::fromJson(const QJsonObject &json)
         write.table = object.value(QStringLiteral("table")).toString();
         write.id = object.value(QStringLiteral("id")).toInt();
         write.action = object.value(QStringLiteral("action")).toString();
-        const QJsonObject values = object.value(QStringLiteral("values")).toObject();
-        for (auto it = values.begin(); it != values.end(); ++it)
-            write.values.insert(it.key(), it.value().isNull() ? QVariant()
-                                                              : QVariant(it.value().toString()));
+        const auto read = [&object](const char *name, QVariantMap &map) {
+            const QJsonObject values = object.value(QString::fromLatin1(name)).toObject();
+            for (auto it = values.begin(); it != values.end(); ++it)
+                map.insert(it.key(), it.value().isNull() ? QVariant()
+                                                         : QVariant(it.value().toString()));
+        };
+        read("values", write.values);
+        read("seen", write.seen);
         record.writes.append(write);
     }
     record.errorKind = json.value(QStringLiteral("kind")).toString();

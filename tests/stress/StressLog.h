@@ -31,6 +31,8 @@ struct Write
     int id = 0;
     QString action; // "insert", "update", "delete"
     QVariantMap values; // column -> canonical text, or a null QVariant for NULL
+    // for an update: what the worker's screen showed in each column written, before the edit
+    QVariantMap seen;
 };
 
 struct OpRecord

@@ -335,6 +335,15 @@ void Controller::check(const QList<QList<OpRecord>> &logs, const QMultiHash<int,
             fault(QStringLiteral("%1: %2 of %3 %4 out of order")
                       .arg(event.by, event.write.action, event.write.table).arg(id));
         Row &row = table[id];
+        for (auto it = event.write.seen.cbegin(); it != event.write.seen.cend(); ++it) {
+            const QVariant before = row.value(it.key());
+            if (before == it.value() && before.isNull() == it.value().isNull())
+                continue;
+            ++m_result.overwrittenUnseen;
+            fault(QStringLiteral("%1 wrote %2 of %3 %4 over \"%5\" it had not seen (it saw \"%6\")")
+                      .arg(event.by, it.key(), event.write.table).arg(id)
+                      .arg(before.toString(), it.value().toString()));
+        }
         for (auto it = event.write.values.cbegin(); it != event.write.values.cend(); ++it) {
             row.insert(it.key(), it.value());
             lastWriter.insert(QStringLiteral("%1/%2/%3").arg(event.write.table).arg(id)
@@ -406,12 +415,14 @@ QString RunResult::summary() const
     for (auto it = errorsByKind.cbegin(); it != errorsByKind.cend(); ++it)
         kinds.append(QStringLiteral("%1 %2").arg(it.key()).arg(it.value()));
     return QStringLiteral("operations %1, saved %2 (bills made %10), refused %3, conflicts %4\n"
-                          "errors by kind: %5\nlost %6, faults %7, time %8 s, %9 operations/s")
+                          "errors by kind: %5\nlost %6, overwritten unseen %11, faults %7, "
+                          "time %8 s, %9 operations/s")
         .arg(operations).arg(saved).arg(refused).arg(conflicts)
         .arg(kinds.isEmpty() ? QStringLiteral("none") : kinds.join(QStringLiteral(", ")))
         .arg(lost).arg(faults.size()).arg(seconds, 0, 'f', 1)
         .arg(seconds > 0 ? operations / seconds : 0.0, 0, 'f', 0)
-        .arg(bills);
+        .arg(bills)
+        .arg(overwrittenUnseen);
 }
 
 RunResult run(const RunOptions &options)

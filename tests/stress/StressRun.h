@@ -28,6 +28,8 @@ struct RunResult
     // saved writes the database never took, and values a saved write left that vanished
     // without a later saved write of the same row and column
     int lost = 0;
+    // saved updates that wrote over a value their user had not seen (another's saved change)
+    int overwrittenUnseen = 0;
     QStringList faults; // every mismatch found, empty when the run is sound
     double seconds = 0;
 

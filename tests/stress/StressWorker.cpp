@@ -160,10 +160,16 @@ void Worker::perform(OpRecord &record)
     const int roll = bounded(100);
     const int hotFirm = m_fixture.hotFirms.value(bounded(int(m_fixture.hotFirms.size())));
     const auto isHot = [this](int id) { return m_fixture.hotFirms.contains(id); };
-    if (roll < 30) {
+    if (roll < 20) {
         record.type = QStringLiteral("firm update, shared row");
         if (m_firms.locate({QStringLiteral("ID")}, {hotFirm}))
             updateRow(record, m_firms, QStringLiteral("FIRM"), firmColumns, true);
+    } else if (roll < 30) {
+        // every worker edits the same fields of the same row
+        record.type = QStringLiteral("firm update, same fields");
+        if (m_firms.locate({QStringLiteral("ID")}, {m_fixture.hotFirms.value(0)}))
+            updateRow(record, m_firms, QStringLiteral("FIRM"),
+                      {QStringLiteral("CITY"), QStringLiteral("COMMENT")}, true);
     } else if (roll < 42) {
         record.type = QStringLiteral("firm update");
         if (pickRow(m_firms, [](int) { return true; }))
@@ -280,10 +286,13 @@ void Worker::updateRow(OpRecord &record, Db::DataSet &dataSet, const QString &ta
         typed.removeIf([&column](const auto &entry) { return entry.first == column; });
         typed.append({column, value});
     }
-    Write write{table, id, QStringLiteral("update"), {}};
+    Write write{table, id, QStringLiteral("update"), {}, {}};
     for (const auto &[column, value] : std::as_const(typed)) {
-        if (canonical(value) != canonical(dataSet.oldValue(dataSet.fieldIndex(column))))
+        const QVariant seen = canonical(dataSet.oldValue(dataSet.fieldIndex(column)));
+        if (canonical(value) != seen) {
             write.values.insert(column, canonical(value));
+            write.seen.insert(column, seen);
+        }
     }
     if (typed.isEmpty()) {
         dataSet.cancel();
@@ -318,7 +327,7 @@ void Worker::insertRow(OpRecord &record, Db::DataSet &dataSet, const QString &ta
     for (const auto &[column, value] : std::as_const(typed))
         dataSet.setValue(column, value);
     const int id = dataSet.value(QStringLiteral("ID")).toInt();
-    Write write{table, id, QStringLiteral("insert"), {}};
+    Write write{table, id, QStringLiteral("insert"), {}, {}};
     for (const auto &[column, value] : std::as_const(typed)) {
         if (column != QLatin1String("ID"))
             write.values.insert(column, canonical(value));
@@ -345,7 +354,7 @@ void Worker::deleteRow(OpRecord &record, Db::DataSet &dataSet, const QString &ta
     try {
         dataSet.deleteRecord();
         record.saved = true;
-        record.writes.append({table, id, QStringLiteral("delete"), {}});
+        record.writes.append({table, id, QStringLiteral("delete"), {}, {}});
     } catch (const Db::Error &error) {
         // the row stays where it was
         record.keptTyped = dataSet.rowCount() == rows
@@ -387,7 +396,7 @@ void Worker::addBills(OpRecord &record, int firm)
         bills.setParameters({opCode()});
         bills.execute();
         while (bills.next()) {
-            Write write{QStringLiteral("PAY"), bills.value(0).toInt(), QStringLiteral("insert"), {}};
+            Write write{QStringLiteral("PAY"), bills.value(0).toInt(), QStringLiteral("insert"), {}, {}};
             for (const QString &column : payColumns)
                 write.values.insert(column, canonical(bills.value(column)));
             record.writes.append(write);

@@ -26,6 +26,7 @@ void tst_Stress::clientsLoseNothing()
         qWarning().noquote() << fault;
     QCOMPARE(result.operations, options.workers * options.operations);
     QCOMPARE(result.lost, 0);
+    QCOMPARE(result.overwrittenUnseen, 0);
     QVERIFY2(result.faults.isEmpty(), qPrintable(result.faults.value(0)));
     QVERIFY(result.saved > 0);
     QVERIFY(result.refused > 0);

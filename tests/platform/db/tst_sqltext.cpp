@@ -18,6 +18,8 @@ private slots:
     void assignedParameters_data();
     void assignedParameters();
     void generatorNames();
+    void modifyStatements_data();
+    void modifyStatements();
 };
 
 void tst_SqlText::addFilters_data()
@@ -148,6 +150,59 @@ void tst_SqlText::generatorNames()
     QVERIFY(SqlText::isIdentifier(QStringLiteral("IBE$REPORTS")));
     QVERIFY(!SqlText::isIdentifier(QStringLiteral("1abc")));
     QVERIFY(!SqlText::isIdentifier(QStringLiteral("a b")));
+}
+
+// An update keeps the assignments of the columns that changed and finds its row only as it
+// was read: the SET list is cut and the WHERE grows, literals and sub-selects left whole.
+void tst_SqlText::modifyStatements_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("assignments"); // column:parameter of each
+    QTest::addColumn<QList<int>>("kept");
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("update, two of three kept")
+        << QStringLiteral("UPDATE PERSON SET F = :F, LASTNOK = :LASTNOK, PHONE = :PHONE WHERE "
+                          "ID = :OLD_ID")
+        << "PERSON" << QStringList{"F:F", "LASTNOK:LASTNOK", "PHONE:PHONE"} << QList<int>{0, 2}
+        << QStringList{"F is not distinct from :OLD_F"}
+        << QStringLiteral("UPDATE PERSON SET F = :F, PHONE = :PHONE WHERE (ID = :OLD_ID) and "
+                          "(F is not distinct from :OLD_F)");
+    QTest::newRow("expressions, literal with a comma, returning")
+        << QStringLiteral("update firm f set f.name = upper(:NAME), web = 'a, b = :W', "
+                          "inn = :INN where f.id = :OLD_ID returning id")
+        << "FIRM" << QStringList{"f.name:", "web:", "inn:INN"} << QList<int>{1, 2}
+        << QStringList{"inn is not distinct from :OLD_INN"}
+        << QStringLiteral("update firm f set web = 'a, b = :W', inn = :INN where (f.id = "
+                          ":OLD_ID) and (inn is not distinct from :OLD_INN) returning id");
+    QTest::newRow("delete without where")
+        << QStringLiteral("delete from phone") << "PHONE" << QStringList{} << QList<int>{}
+        << QStringList{"NUMER is not distinct from :OLD_NUMER", "A = 1"}
+        << QStringLiteral("delete from phone where (NUMER is not distinct from :OLD_NUMER) and "
+                          "(A = 1)");
+}
+
+void tst_SqlText::modifyStatements()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, assignments);
+    QFETCH(QList<int>, kept);
+    QFETCH(QStringList, filters);
+    const std::optional<SqlText::ModifyStatement> statement = SqlText::modifyStatement(sql);
+    QVERIFY(statement);
+    QTEST(statement->table, "table");
+    QStringList found;
+    QStringList keptTexts;
+    for (const SqlText::ModifyStatement::Assignment &assignment : statement->assignments)
+        found.append(assignment.column + QLatin1Char(':') + assignment.parameter);
+    QCOMPARE(found, assignments);
+    for (const int index : std::as_const(kept))
+        keptTexts.append(statement->assignments.at(index).text);
+    const QString cut = statement->isUpdate ? SqlText::withAssignments(sql, keptTexts) : sql;
+    QTEST(SqlText::addModifyFilters(cut, filters), "expected");
+    QVERIFY(!SqlText::modifyStatement(QStringLiteral("execute procedure add_bills(1, 2)")));
+    QVERIFY(!SqlText::modifyStatement(QStringLiteral("insert into pay (id) values (1)")));
 }
 
 QTEST_GUILESS_MAIN(tst_SqlText)
