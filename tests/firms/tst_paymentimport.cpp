@@ -2,6 +2,7 @@
 
 #include "firms/PaymentImport.h"
 #include "firms/TdlgUnmatched.h"
+#include "framework/TnxDBGridEhCenter.h"
 
 #include "platform/accounting/PaymentReader.h"
 #include "platform/db/DataSet.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/UserError.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -352,6 +354,19 @@ void tst_PaymentImport::reviewWindowAssigns()
     listed->fetchAll();
     QCOMPARE(listed->rowCount(), 1);
     QCOMPARE(payments(QStringLiteral("firm_id = 4")), QStringLiteral("4 2024-03-05 ВВ 3.00 -"));
+
+    // the list has the grid command menu of every grid of the program
+    Framework::TnxDBGridEhCenter::install();
+    auto *grid = dialog.findChild<Grid::DBGrid *>();
+    QVERIFY(grid);
+    QMenu menu;
+    grid->fillIndicatorMenu(&menu);
+    QStringList items;
+    for (const QAction *action : menu.actions())
+        items.append(action->text());
+    for (const char *item : {"Фильтр", "Просмотр...", "Экспорт...", "Перечитать данные",
+                             "Локальная сортировка", "Настройки..."})
+        QVERIFY2(items.contains(QString::fromUtf8(item)), item);
 }
 
 QTEST_MAIN(tst_PaymentImport)
