@@ -343,7 +343,7 @@ void tst_Registers::dictionaryList()
 // A title of sixty characters is listed whole, and its dictionary shows its rows.
 void tst_Registers::longDictionaryTitle()
 {
-    const QString title = QStringLiteral("Виды работ по реконструкции и капитальному ремонту объектов");
+    const QString title = QStringLiteral("Виды работ по реконструкции и капитальному ремонту объектов.");
     QCOMPARE(title.size(), 60);
     for (const QString &sql :
          {QStringLiteral("create table T_LONG_DIC (ID integer not null primary key, "
