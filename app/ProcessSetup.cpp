@@ -1,5 +1,6 @@
 #include "ProcessSetup.h"
 
+#include "framework/TnxDBGridEhCenter.h"
 #include "platform/ui/ColumnColors.h"
 
 #include "platform/db/DisplayFormat.h"
@@ -47,6 +48,7 @@ void initialiseProcess()
     setGenitiveMonthNames();
     std::srand(unsigned(QDateTime::currentMSecsSinceEpoch()));
     Ui::ColumnColors::initialise();
+    Framework::TnxDBGridEhCenter::install();
 }
 
 Ui::SettingsStore &programSettings()

@@ -404,7 +404,8 @@ void TnxChildForm::aClonRecordUpdate()
     Db::DataSet *dataSet = m_popupGrid ? m_popupGrid->dataSet() : nullptr;
     if (!dataSet)
         return;
-    m_clone->setEnabled(dataSet->isActive() && dataSet->canModify());
+    // a clone is a new row: only where one may be inserted
+    m_clone->setEnabled(dataSet->canInsert() && m_popupGrid->allowsInsert());
 }
 
 void TnxChildForm::aClonRecordExecute()

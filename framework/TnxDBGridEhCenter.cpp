@@ -40,6 +40,11 @@ TnxDBGridEhCenter &TnxDBGridEhCenter::instance()
     return *center;
 }
 
+void TnxDBGridEhCenter::install()
+{
+    Grid::DBGrid::setDefaultIndicatorMenuProvider(indicatorMenuProvider());
+}
+
 Grid::DBGrid::IndicatorMenuProvider TnxDBGridEhCenter::indicatorMenuProvider()
 {
     return [](Grid::DBGrid *grid, QMenu *menu) {

@@ -19,6 +19,8 @@ class TnxDBGridEhCenter : public QObject
 
 public:
     static TnxDBGridEhCenter &instance();
+    // Makes the center's menu the menu of every grid of the program; run once at start.
+    static void install();
     // What DBGrid::setIndicatorMenuProvider takes: the center's menu for the grid.
     static Grid::DBGrid::IndicatorMenuProvider indicatorMenuProvider();
 

@@ -24,7 +24,7 @@ QString dictionaryListSql()
 {
     return QStringLiteral(
         "select cast(left (rdb$description, position('(словарь)' in rdb$description)-1) as "
-        "varchar(50)) title, rdb$relation_name name from rdb$relations r where "
+        "varchar(1000)) title, rdb$relation_name name from rdb$relations r where "
         "r.rdb$description containing '(словарь)' order by 1");
 }
 

@@ -134,7 +134,45 @@ QString DataSet::effectiveSelectSql() const
         if (condition.enabled)
             filters.append(condition.filter);
     }
-    return SqlText::addFilters(m_selectSql, filters);
+    return SqlText::withLeadingOrder(SqlText::addFilters(m_selectSql, filters), m_serverOrder);
+}
+
+void DataSet::orderOnServer(const QList<SortKey> &keys)
+{
+    QStringList items;
+    for (const SortKey &key : keys) {
+        if (key.field < 0 || key.field >= fieldCount())
+            continue;
+        const Field &field = m_fields[size_t(key.field)];
+        if (field.role != Field::Role::Data || field.kind == FieldKind::Memo
+            || field.kind == FieldKind::Blob)
+            continue;
+        items.append(QString::number(field.column + 1)
+                     + (key.ascending ? QString() : QStringLiteral(" desc")));
+    }
+    const QString order = items.join(QLatin1String(", "));
+    if (order == m_serverOrder)
+        return;
+    if (!isActive()) {
+        m_serverOrder = order;
+        m_prepared = false;
+        m_select.reset();
+        return;
+    }
+    postPending();
+    const QStringList fields = locatingFields();
+    QVariantList values;
+    if (!isEmpty()) {
+        for (const QString &name : std::as_const(fields))
+            values.append(value(name));
+    }
+    m_serverOrder = order;
+    close();
+    m_prepared = false;
+    m_select.reset();
+    open();
+    if (!values.isEmpty())
+        locate(fields, values);
 }
 
 void DataSet::prepare()
@@ -192,6 +230,7 @@ void DataSet::buildFields(const QList<ColumnInfo> &columns)
         for (QString &key : field.lookup.keyFields)
             key = key.toUpper();
         field.calculate = declaration.calculate;
+        field.title = declaration.name; // a field of its own shows its name as declared
         field.apply(declaration);
         m_fieldIndex.insert(name, int(m_fields.size()));
         m_fields.push_back(field);

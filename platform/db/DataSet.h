@@ -38,6 +38,11 @@ struct Condition
     QString caption() const;
 };
 
+// The kinds of change a dataset lets the user make (all by default).
+enum class UpdateKind { Insert = 1, Modify = 2, Delete = 4 };
+Q_DECLARE_FLAGS(UpdateKinds, UpdateKind)
+Q_DECLARE_OPERATORS_FOR_FLAGS(UpdateKinds)
+
 struct SortKey
 {
     int field = -1;
@@ -148,6 +153,13 @@ public:
     // Reopens the dataset with the switched-on conditions added to its select statement.
     void applyConditions();
     QString effectiveSelectSql() const;
+    // Sorting on the server: reopens the dataset ordered by the keys first (each field by its
+    // position in the select list, so that nothing but the statement's own columns goes into
+    // the order clause; lookup, calculated and blob fields are left out), then by the
+    // statement's own order, and returns to the row that was current. No keys: the
+    // statement's own order again. Throws Db::Error when posting or reopening fails.
+    void orderOnServer(const QList<SortKey> &keys);
+    const QString &serverOrder() const { return m_serverOrder; }
 
     // Life and position.
     DataSetState state() const { return m_state; }
@@ -202,6 +214,11 @@ public:
 
     // Editing.
     bool canModify() const;
+    // Open, with an insert statement or an update table to generate it from, and inserting
+    // among the allowed kinds of change.
+    bool canInsert() const;
+    void setAllowedUpdateKinds(UpdateKinds kinds) { m_allowedKinds = kinds; }
+    UpdateKinds allowedUpdateKinds() const { return m_allowedKinds; }
     // Whether the user may change `field` on view row `row` now: not read-only nor
     // calculated, and on a posted row written by the update statement (a field whose value
     // the update never takes can be set only on a new row; a look-up only when its key
@@ -376,6 +393,8 @@ private:
     Database *m_database;       // not owned
     Transaction *m_transaction; // not owned
     QString m_selectSql;
+    UpdateKinds m_allowedKinds = {UpdateKind::Insert, UpdateKind::Modify, UpdateKind::Delete};
+    QString m_serverOrder; // order items put first into the select statement ("3 desc, 1")
     QString m_refreshSql;
     QString m_insertSql;
     QString m_updateSql;

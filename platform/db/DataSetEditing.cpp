@@ -43,6 +43,12 @@ bool DataSet::canModify() const
                || !m_updateTable.isEmpty());
 }
 
+bool DataSet::canInsert() const
+{
+    return isActive() && (!m_insertSql.isEmpty() || !m_updateTable.isEmpty())
+           && m_allowedKinds.testFlag(UpdateKind::Insert);
+}
+
 // A field is written on a posted row when the update statement takes its value: an explicit
 // statement through a parameter of its SET list, a generated one when it is a writable
 // column of the update table.

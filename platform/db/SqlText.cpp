@@ -159,6 +159,46 @@ QString withoutOrderBy(const QString &sql)
     return (sql.left(clauses.orderBy).trimmed() + QLatin1Char(' ') + sql.mid(end)).trimmed();
 }
 
+QString withLeadingOrder(const QString &sql, const QString &items)
+{
+    if (items.isEmpty())
+        return sql;
+    const SelectClauses clauses = selectClauses(sql);
+    // the clause ends, or would start, at ROWS / FOR UPDATE / WITH LOCK after the FROM part
+    const QList<Word> words = topLevelWordList(sql);
+    const qsizetype from = clauses.orderBy >= 0 ? clauses.orderBy : qMax<qsizetype>(
+                                                      clauses.tail, clauses.where);
+    qsizetype end = sql.size();
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const Word &word = words.at(i);
+        const QString next = i + 1 < words.size() ? words.at(i + 1).text : QString();
+        if (word.at >= from && from >= 0
+            && (word.text == QLatin1String("ROWS")
+                || (word.text == QLatin1String("FOR") && next == QLatin1String("UPDATE"))
+                || (word.text == QLatin1String("WITH") && next == QLatin1String("LOCK")))) {
+            end = word.at;
+            break;
+        }
+    }
+    QString own;
+    qsizetype start = end;
+    if (clauses.orderBy >= 0) {
+        start = clauses.orderBy;
+        const qsizetype by = sql.indexOf(QLatin1String("by"), clauses.orderBy + 5,
+                                         Qt::CaseInsensitive);
+        own = sql.mid(by + 2, end - by - 2).trimmed();
+    }
+    QString head = sql.left(start);
+    while (head.endsWith(QLatin1Char(' ')) || head.endsWith(QLatin1Char('\n')))
+        head.chop(1);
+    const QString separator = head.contains(QLatin1String("--")) ? QStringLiteral("\n")
+                                                                 : QStringLiteral(" ");
+    const QString tail = sql.mid(end).trimmed();
+    return head + separator + QLatin1String("order by ") + items
+           + (own.isEmpty() ? QString() : QLatin1String(", ") + own)
+           + (tail.isEmpty() ? QString() : QLatin1Char(' ') + tail);
+}
+
 bool hasReturning(const QString &sql)
 {
     bool found = false;

@@ -27,6 +27,11 @@ QString addFilters(const QString &sql, const QStringList &filters);
 // The statement without its top-level ORDER BY clause.
 QString withoutOrderBy(const QString &sql);
 
+// The statement ordered by `items` first ("3 desc, 1"), then by the items of its own
+// top-level ORDER BY, which the new clause replaces; without one, the clause goes before a
+// top-level ROWS, FOR UPDATE or WITH LOCK, else at the end. Empty items leave it unchanged.
+QString withLeadingOrder(const QString &sql, const QString &items);
+
 // Whether the statement has a top-level RETURNING clause.
 bool hasReturning(const QString &sql);
 

@@ -66,6 +66,9 @@ void DBGrid::buildWidgets()
     m_search->hide();
     m_extra->hide();
     m_view->setHorizontalHeader(m_header);
+    // a title click sorts: it selects no column, which would make the top row current
+    disconnect(m_header, &QHeaderView::sectionPressed, m_view, nullptr);
+    disconnect(m_header, &QHeaderView::sectionEntered, m_view, nullptr);
     m_view->setVerticalHeader(m_indicator);
     m_view->setModel(m_model);
     m_indicator->setGridModel(m_model);
@@ -135,11 +138,33 @@ void DBGrid::setUpCornerButton()
     m_corner->installEventFilter(this);
 }
 
+namespace {
+
+DBGrid::IndicatorMenuProvider &defaultMenuProvider()
+{
+    static DBGrid::IndicatorMenuProvider provider;
+    return provider;
+}
+
+} // namespace
+
+void DBGrid::setDefaultIndicatorMenuProvider(IndicatorMenuProvider provider)
+{
+    defaultMenuProvider() = std::move(provider);
+}
+
+void DBGrid::fillIndicatorMenu(QMenu *menu)
+{
+    if (m_menuProvider)
+        m_menuProvider(this, menu);
+    else if (defaultMenuProvider())
+        defaultMenuProvider()(this, menu);
+}
+
 void DBGrid::showIndicatorMenu()
 {
     QMenu menu(this);
-    if (m_menuProvider)
-        m_menuProvider(this, &menu);
+    fillIndicatorMenu(&menu);
     if (menu.isEmpty() || !m_corner)
         return;
     menu.exec(m_corner->mapToGlobal(QPoint(0, m_corner->height())));
@@ -274,6 +299,7 @@ void DBGrid::connectDataSet()
         connect(data, &Db::DataSet::currentRowChanged, this, [this] {
             syncViewToDataSet();
             scheduleRefresh();
+            m_view->viewport()->update(); // the current row's tint moves with it
         }),
         connect(data, &Db::DataSet::resetDone, this, refresh),
         connect(data, &Db::DataSet::rowsInserted, this, refresh),
@@ -481,9 +507,11 @@ int DBGrid::currentColumn() const
 
 void DBGrid::setLocalSortEnabled(bool enabled)
 {
-    m_localSort = enabled;
-    if (!enabled && !m_sort.isEmpty())
+    // the rows sorted in memory go back to the order the server gave them; an order the
+    // server made stays, its marks too
+    if (!enabled && m_localSort && !m_sort.isEmpty())
         clearSort();
+    m_localSort = enabled;
 }
 
 void DBGrid::setFitToWidth(bool fit)
@@ -517,6 +545,11 @@ bool DBGrid::doubleClickEditing() const
 void DBGrid::setReadOnly(bool readOnly)
 {
     m_model->setReadOnly(readOnly);
+}
+
+bool DBGrid::isReadOnly() const
+{
+    return m_model->isReadOnly();
 }
 
 int DBGrid::rowHeight() const

@@ -119,6 +119,10 @@ public:
     void setDoubleClickEditing(bool on);
     bool doubleClickEditing() const;
     void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+    // Whether rows may be added through the grid: not read-only and inserting allowed.
+    void setInsertAllowed(bool allowed) { m_insertAllowed = allowed; }
+    bool allowsInsert() const { return m_insertAllowed && !isReadOnly(); }
     int rowHeight() const;
 
     // Local sorting, as title clicks do: `add` (Ctrl) extends a multi-column sort.
@@ -159,6 +163,11 @@ public:
     {
         m_menuProvider = std::move(provider);
     }
+    // The menu of every grid that has no provider of its own (the program sets it once at
+    // start, so that a grid of any window or dialog has the menu).
+    static void setDefaultIndicatorMenuProvider(IndicatorMenuProvider provider);
+    // Fills `menu` by the grid's provider, else the default one.
+    void fillIndicatorMenu(QMenu *menu);
     void showIndicatorMenu();
     void setCellStyleProvider(CellStyleProvider provider);
     void setTitleFontProvider(TitleFontProvider provider);
@@ -315,6 +324,7 @@ private:
     bool m_searchFilter = false;
     bool m_findAsYouType = false;
     bool m_localSort = true;
+    bool m_insertAllowed = true;
     bool m_fitToWidth = false;
     bool m_flat = false;
     bool m_detailEnabled = false;

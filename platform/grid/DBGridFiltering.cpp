@@ -65,7 +65,7 @@ QString shownText(const ColumnCheck &check, const Db::DataSet &data, int source)
 
 void DBGrid::titleClicked(int logical)
 {
-    if (!m_localSort || !m_dataSet || !m_dataSet->isActive())
+    if (!m_dataSet || !m_dataSet->isActive())
         return;
     sortByColumn(logical, QApplication::keyboardModifiers() & Qt::ControlModifier);
 }
@@ -104,8 +104,16 @@ void DBGrid::applySort()
         keys.append({m_model->fieldIndex(sort.column), sort.ascending});
     }
     m_header->setSortMarks(marks);
-    if (m_dataSet && m_dataSet->isActive())
+    if (!m_dataSet || !m_dataSet->isActive())
+        return;
+    if (m_localSort) {
         guard([&] { m_dataSet->sortLocal(keys); });
+        return;
+    }
+    // the server orders the rows: the statement is reopened by the marks, on the same row
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    guard([&] { m_dataSet->orderOnServer(keys); });
+    QApplication::restoreOverrideCursor();
 }
 
 void DBGrid::filterEdited(int column, const QString &text)

@@ -63,6 +63,7 @@ public:
     void setSearchText(const QString &text);
     const QString &searchText() const { return m_searchText; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -53,6 +53,26 @@ GridDelegate::GridDelegate(const Grid::DataSetModel *model, QObject *parent)
 {
 }
 
+void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const Db::DataSet *data = m_model->dataSet();
+    if (!data || data->currentRow() < 0 || m_model->modelRow(data->currentRow()) != index.row())
+        return;
+    QPalette &palette = option->palette;
+    const QColor mark = palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor under = option->backgroundBrush.style() != Qt::NoBrush
+                             ? option->backgroundBrush.color()
+                             : palette.color(QPalette::Active, QPalette::Base);
+    constexpr qreal share = 0.3;
+    option->backgroundBrush = QColor::fromRgbF(
+        float(under.redF() * (1 - share) + mark.redF() * share),
+        float(under.greenF() * (1 - share) + mark.greenF() * share),
+        float(under.blueF() * (1 - share) + mark.blueF() * share));
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+}
+
 void GridDelegate::chosen(QWidget *editor) const
 {
     auto *self = const_cast<GridDelegate *>(this);

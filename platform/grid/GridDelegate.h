@@ -36,6 +36,11 @@ public:
     // Gives the model the open editor's text and closes the editor.
     void commitOpenEditor();
 
+protected:
+    // The dataset's current row is tinted with the highlight colour, and its selected cell
+    // keeps the highlight, whether the grid has the focus or not.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
 signals:
     void editButtonClicked(const QModelIndex &index);
     // The drop-down list of the cell's editor is about to open.

@@ -54,6 +54,13 @@ QVariant DataSource::value(int field) const
     return m_rows.at(m_current).value(field);
 }
 
+QVariant DataSource::valueAt(int row, int field) const
+{
+    if (row < 0 || row >= m_rows.size() || field < 0)
+        return QVariant();
+    return m_rows.at(row).value(field);
+}
+
 QVariant DataSource::value(const QString &field) const
 {
     return value(fieldIndex(field));

@@ -43,6 +43,8 @@ public:
     // The current row's value; NULL when there is no current row.
     QVariant value(int field) const;
     QVariant value(const QString &field) const;
+    // The value of any row; NULL outside the rows.
+    QVariant valueAt(int row, int field) const;
 
 private:
     DataSetDefinition m_definition;

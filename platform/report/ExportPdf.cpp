@@ -3,6 +3,7 @@
 #include "BandPattern.h"
 #include "ReportError.h"
 #include "ReportTexts.h"
+#include "TablePiece.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -20,6 +21,11 @@ void paintPage(QPainter &painter, const PreparedReport &report, int page, qreal 
         painter.translate(0, band.top - band.offset);
         if (band.pattern) {
             band.pattern->paint(painter, band.cells, band.height);
+            painter.restore();
+            continue;
+        }
+        if (band.table) {
+            band.table->paint(painter);
             painter.restore();
             continue;
         }

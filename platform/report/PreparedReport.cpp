@@ -105,7 +105,7 @@ PreparedPage PreparedReport::laidOutPage(int index, Use use) const
 {
     const PreparedPage &shown = pages.at(index);
     const auto needsDocument = [use](const PlacedBand &band) {
-        return !band.pattern || use == Use::Reading;
+        return (!band.pattern && !band.table) || use == Use::Reading;
     };
     if (std::all_of(shown.bands.cbegin(), shown.bands.cend(), [&](const PlacedBand &band) {
             return !needsDocument(band) || laidOutHere(band);

@@ -15,6 +15,7 @@ class QTextDocument;
 namespace Rpt {
 
 class BandPattern;
+class TablePiece;
 
 // One band as printed: its HTML with the placeholders filled in, laid out to the page width.
 // Positions and sizes are in layout pixels (PreparedReport::layoutDpi) from the top-left
@@ -39,6 +40,8 @@ struct PlacedBand
     // painted from them; it gets a document only where one is read (text, search, ODT).
     std::shared_ptr<const BandPattern> pattern = nullptr;
     QStringList cells = {};
+    // A piece of a cross table is painted from its cells the same way.
+    std::shared_ptr<const TablePiece> table = nullptr;
 };
 
 struct PreparedPage
@@ -77,7 +80,7 @@ struct PreparedReport
     static QPaintDevice *layoutDevice();
 
     // What a laid-out page is for: painting needs no document for bands printed from their
-    // pattern; reading the text does.
+    // pattern or a table piece; reading the text does.
     enum class Use { Reading, Painting };
     // The page with every band laid out on this thread: as the preparation left it while the
     // page is being made, else laid out again (a band printed in pieces once for its pieces

@@ -1,6 +1,8 @@
 #include "ReportRenderer.h"
 
 #include "BandPattern.h"
+#include "CrossTable.h"
+#include "CrossTableLayout.h"
 #include "DataSource.h"
 #include "FunctionRegistry.h"
 #include "Interruption.h"
@@ -13,6 +15,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 
+#include <QRegularExpression>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -96,6 +99,8 @@ void ReportRenderer::renderPages()
     for (qsizetype i = 0; i < m_template.bands.size(); ++i) {
         if (m_template.bands.at(i).type == BandType::MasterData)
             printMaster(i);
+        else if (m_template.bands.at(i).type == BandType::CrossTab)
+            printCrossTab(m_template.bands.at(i));
     }
     if (const Band *summary = m_template.findBand(BandType::Summary))
         printBand(*summary, m_reportTotals);
@@ -312,6 +317,48 @@ void ReportRenderer::printDetails(const QString &masterDataSet)
     }
 }
 
+// The band's text above the table, then the table's pieces: each part of its columns from the
+// top of a page, the rows going on over as many pages as they need.
+void ReportRenderer::printCrossTab(const Band &band)
+{
+    DataSource &source = *m_sourceByName.value(band.dataSet.toUpper());
+    if (!source.definition().master.isEmpty())
+        openSource(source);
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>|&nbsp;"));
+    if (!QString(band.text).remove(tags).trimmed().isEmpty())
+        printBand(band, m_reportTotals);
+    checkInterruption();
+    const CrossTable table = CrossTable::build(source, band.crossTab, displayName(band));
+    const CrossTableLayout layout(table, m_result.page, m_width);
+    for (int part = 0; part < layout.partCount(); ++part) {
+        if (part > 0 && !m_pages->isBodyEmpty()) {
+            endPage();
+            beginPage();
+        }
+        for (int row = 0;;) {
+            checkInterruption();
+            int next = row;
+            std::shared_ptr<const TablePiece> piece
+                = layout.piece(part, row, m_pages->room(), m_pages->isBodyEmpty(), &next);
+            if (!piece) {
+                endPage();
+                beginPage();
+                continue;
+            }
+            PlacedBand placed;
+            placed.bandName = band.name;
+            placed.type = band.type;
+            placed.html = piece->html();
+            placed.height = piece->height();
+            placed.table = std::move(piece);
+            m_pages->add(std::move(placed));
+            row = next;
+            if (row >= layout.bodyRowCount())
+                break;
+        }
+    }
+}
+
 void ReportRenderer::countRow(const DataSource &source)
 {
     m_reportTotals.add(source);
@@ -393,7 +440,8 @@ const ReportRenderer::Parsed &ReportRenderer::parsedBand(const Band &band)
     if (it == m_parsed.end()) {
         Parsed parsed;
         parsed.segments = BandText::parse(band.text, displayName(band), band.line);
-        if (band.type != BandType::ReportTitle && band.type != BandType::Summary)
+        if (band.type != BandType::ReportTitle && band.type != BandType::Summary
+            && band.type != BandType::CrossTab)
             parsed.pattern = BandPattern::create(parsed.segments, m_result.page, m_width);
         it = m_parsed.insert(&band, std::move(parsed));
     }

@@ -70,6 +70,7 @@ private:
     void openGroups(std::vector<GroupLevel> &groups, qsizetype from);
     void closeGroups(std::vector<GroupLevel> &groups, qsizetype from);
     void printDetails(const QString &masterDataSet);
+    void printCrossTab(const Band &band);
     void countRow(const DataSource &source);
     void printBand(const Band &band, const Totals &totals);
     PlacedBand makeBand(const Band &band, const Totals &totals);

@@ -20,7 +20,34 @@ const BandTypeName bandTypeNames[] = {
     {BandType::GroupHeader, "groupHeader"}, {BandType::MasterData, "masterData"},
     {BandType::DetailData, "detailData"},   {BandType::GroupFooter, "groupFooter"},
     {BandType::Summary, "summary"},         {BandType::PageFooter, "pageFooter"},
+    {BandType::CrossTab, "crossTab"},
 };
+
+struct AggregateName
+{
+    Aggregate aggregate;
+    const char *name;
+};
+
+const AggregateName aggregateNames[] = {
+    {Aggregate::Sum, "sum"}, {Aggregate::Count, "count"},        {Aggregate::Min, "min"},
+    {Aggregate::Max, "max"}, {Aggregate::Average, "average"},
+};
+
+void validateCrossTab(const Band &band)
+{
+    const CrossTabSetup &setup = band.crossTab;
+    const std::pair<QString, QString> required[] = {
+        {setup.rowKey, QStringLiteral("rowKey")},
+        {setup.columnKey, QStringLiteral("columnKey")},
+        {setup.aggregate == Aggregate::Count ? QStringLiteral("-") : setup.cell,
+         QStringLiteral("cell")},
+    };
+    for (const auto &[value, attribute] : required) {
+        if (value.isEmpty())
+            throw ReportError(Texts::crossTabField().arg(band.name, attribute), band.line);
+    }
+}
 
 void checkUnique(QSet<QString> &names, const QString &name)
 {
@@ -52,6 +79,26 @@ bool bandTypeFromName(const QString &name, BandType *type)
     for (const BandTypeName &entry : bandTypeNames) {
         if (name == QLatin1String(entry.name)) {
             *type = entry.type;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString aggregateName(Aggregate aggregate)
+{
+    for (const AggregateName &entry : aggregateNames) {
+        if (entry.aggregate == aggregate)
+            return QLatin1String(entry.name);
+    }
+    return QString();
+}
+
+bool aggregateFromName(const QString &name, Aggregate *aggregate)
+{
+    for (const AggregateName &entry : aggregateNames) {
+        if (name == QLatin1String(entry.name)) {
+            *aggregate = entry.aggregate;
             return true;
         }
     }
@@ -116,9 +163,12 @@ void ReportTemplate::validate() const
     QString pendingGroup;
     for (const Band &band : bands) {
         checkUnique(names, band.name);
-        const bool data = band.type == BandType::MasterData || band.type == BandType::DetailData;
+        const bool data = band.type == BandType::MasterData || band.type == BandType::DetailData
+                          || band.type == BandType::CrossTab;
         if (data && !findDataSet(band.dataSet))
             throw ReportError(Texts::unknownDataSet().arg(band.name, band.dataSet), band.line);
+        if (band.type == BandType::CrossTab)
+            validateCrossTab(band);
         if (band.type == BandType::GroupHeader)
             pendingGroup = band.name;
         if (band.type == BandType::MasterData)

@@ -71,29 +71,60 @@ enum class BandType {
     GroupFooter,
     Summary,
     PageFooter,
+    CrossTab,
 };
 
 QString bandTypeName(BandType type);
 bool bandTypeFromName(const QString &name, BandType *type);
+
+// How a cross table puts the values that fall into one cell (and into its totals) together.
+enum class Aggregate { Sum, Count, Min, Max, Average };
+
+QString aggregateName(Aggregate aggregate);
+bool aggregateFromName(const QString &name, Aggregate *aggregate);
+
+// A cross table: the rows of a dataset laid out by a row key down and a column key across,
+// each cell the aggregate of the cell field over the rows with that pair of keys. Rows follow
+// the dataset's order (the first row of each key), columns are sorted by their key; a title
+// field, when given, is printed instead of its key.
+struct CrossTabSetup
+{
+    QString rowKey;
+    QString rowTitle;    // optional
+    QString columnKey;
+    QString columnTitle; // optional
+    QString cell;        // may be empty for Count: then rows are counted
+    Aggregate aggregate = Aggregate::Sum;
+    bool rowTotals = true;    // a total at the end of every row
+    bool columnTotals = true; // a total under every column
+    bool grandTotal = true;   // the total of the whole table, where both meet
+    QString format;           // of the values; empty: money "#,##0.00", the rest as they are
+    QString corner;           // the text over the row titles
+
+    friend bool operator==(const CrossTabSetup &, const CrossTabSetup &) = default;
+};
 
 // A horizontal strip of rich text (an HTML subset) with [expression] placeholders.
 struct Band
 {
     BandType type = BandType::MasterData;
     QString name;
-    QString dataSet;      // master and detail data: the dataset the band repeats over
+    QString dataSet;      // master and detail data: the dataset the band repeats over;
+                          // a cross table: the dataset it lays out
     QString condition;    // group header: the expression whose change starts a new group
     QString group;        // group footer: the name of its group header
     bool startNewPage = false;
-    QString text;         // the HTML with placeholders
+    QString text;         // the HTML with placeholders; a cross table's is printed above it
     int line = 0;         // where the text starts in the source; not compared
     KeptXml kept = {};
+    CrossTabSetup crossTab = {}; // of a cross table only
 
     friend bool operator==(const Band &a, const Band &b)
     {
         return a.type == b.type && a.name == b.name && a.dataSet == b.dataSet
                && a.condition == b.condition && a.group == b.group
-               && a.startNewPage == b.startNewPage && a.text == b.text && a.kept == b.kept;
+               && a.startNewPage == b.startNewPage && a.text == b.text && a.kept == b.kept
+               && a.crossTab == b.crossTab;
     }
 };
 

@@ -43,6 +43,16 @@ inline QString groupWithoutData()
 {
     return tr("Группа «%1» не относится ни к одному бэнду данных");
 }
+inline QString crossTabField()
+{
+    return tr("Кросс-таблице «%1» не задано поле «%2»");
+}
+inline QString unknownAggregate() { return tr("Неизвестная функция кросс-таблицы «%1»"); }
+inline QString crossTabNotNumber()
+{
+    return tr("Кросс-таблица «%1»: поле «%2» не число, его нельзя сложить");
+}
+inline QString totalTitle() { return tr("Итого"); }
 inline QString duplicateName() { return tr("Имя «%1» в отчете занято дважды"); }
 inline QString noDatabase() { return tr("Отчету не задано подключение к базе данных"); }
 inline QString dataSetError() { return tr("Ошибка в наборе данных «%1», строка %2 шаблона: %3"); }

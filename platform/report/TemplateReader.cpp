@@ -113,8 +113,13 @@ void TemplateReader::readElement(ReportTemplate &result, const QStringList &befo
         result.script = readText(&result.scriptLine);
     } else if (name == band) {
         const KeptXml attributes
-            = keptAttributes(kept, {type, Internal::Tags::name, dataset, condition, group,
-                                    startNewPage});
+            = m_xml.attributes().value(type) == bandTypeName(BandType::CrossTab)
+                  ? keptAttributes(kept, {type, Internal::Tags::name, dataset, condition, group,
+                                          startNewPage, rowKey, rowTitle, columnKey,
+                                          columnTitle, cell, aggregate, rowTotals, columnTotals,
+                                          grandTotal, format, corner})
+                  : keptAttributes(kept, {type, Internal::Tags::name, dataset, condition, group,
+                                          startNewPage});
         result.bands.append(readBand());
         result.bands.last().kept = attributes;
     } else {
@@ -218,8 +223,30 @@ Band TemplateReader::readBand()
     result.condition = attributes.value(condition).toString();
     result.group = attributes.value(group).toString();
     result.startNewPage = attributes.value(startNewPage) == yes;
+    if (result.type == BandType::CrossTab)
+        result.crossTab = readCrossTab();
     result.text = readText(&result.line);
     return result;
+}
+
+CrossTabSetup TemplateReader::readCrossTab()
+{
+    CrossTabSetup setup;
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    setup.rowKey = attributes.value(rowKey).toString();
+    setup.rowTitle = attributes.value(rowTitle).toString();
+    setup.columnKey = attributes.value(columnKey).toString();
+    setup.columnTitle = attributes.value(columnTitle).toString();
+    setup.cell = attributes.value(cell).toString();
+    const QString aggregateText = attributes.value(aggregate).toString();
+    if (!aggregateText.isEmpty() && !aggregateFromName(aggregateText, &setup.aggregate))
+        fail(Texts::unknownAggregate().arg(aggregateText));
+    setup.rowTotals = attributes.value(rowTotals) != no;
+    setup.columnTotals = attributes.value(columnTotals) != no;
+    setup.grandTotal = attributes.value(grandTotal) != no;
+    setup.format = attributes.value(format).toString();
+    setup.corner = attributes.value(corner).toString();
+    return setup;
 }
 
 // The line is where the text starts: the end of the start tag.

@@ -32,6 +32,7 @@ private:
     Variable readVariable();
     DataSetDefinition readDataSet();
     Band readBand();
+    CrossTabSetup readCrossTab();
     QString readText(int *line);
     qreal readNumber(const QString &attribute, qreal fallback);
     [[noreturn]] void fail(const QString &message) const;

@@ -28,6 +28,18 @@ inline const QString condition = QStringLiteral("condition");
 inline const QString group = QStringLiteral("group");
 inline const QString startNewPage = QStringLiteral("startNewPage");
 inline const QString yes = QStringLiteral("true");
+inline const QString no = QStringLiteral("false");
+inline const QString rowKey = QStringLiteral("rowKey");
+inline const QString rowTitle = QStringLiteral("rowTitle");
+inline const QString columnKey = QStringLiteral("columnKey");
+inline const QString columnTitle = QStringLiteral("columnTitle");
+inline const QString cell = QStringLiteral("cell");
+inline const QString aggregate = QStringLiteral("aggregate");
+inline const QString rowTotals = QStringLiteral("rowTotals");
+inline const QString columnTotals = QStringLiteral("columnTotals");
+inline const QString grandTotal = QStringLiteral("grandTotal");
+inline const QString format = QStringLiteral("format");
+inline const QString corner = QStringLiteral("corner");
 
 inline bool paperFromKey(const QString &key, QPageSize::PageSizeId *id)
 {

@@ -136,9 +136,26 @@ void TemplateWriter::writeBand(const Band &item)
     writeOptional(group, item.group);
     if (item.startNewPage)
         m_xml.writeAttribute(startNewPage, yes);
+    if (item.type == BandType::CrossTab)
+        writeCrossTab(item.crossTab);
     writeKeptAttributes(item.kept);
     m_xml.writeCDATA(item.text);
     m_xml.writeEndElement();
+}
+
+void TemplateWriter::writeCrossTab(const CrossTabSetup &setup)
+{
+    m_xml.writeAttribute(rowKey, setup.rowKey);
+    writeOptional(rowTitle, setup.rowTitle);
+    m_xml.writeAttribute(columnKey, setup.columnKey);
+    writeOptional(columnTitle, setup.columnTitle);
+    writeOptional(cell, setup.cell);
+    m_xml.writeAttribute(aggregate, aggregateName(setup.aggregate));
+    m_xml.writeAttribute(rowTotals, setup.rowTotals ? yes : no);
+    m_xml.writeAttribute(columnTotals, setup.columnTotals ? yes : no);
+    m_xml.writeAttribute(grandTotal, setup.grandTotal ? yes : no);
+    writeOptional(format, setup.format);
+    writeOptional(corner, setup.corner);
 }
 
 void TemplateWriter::writeOptional(const QString &attribute, const QString &value)

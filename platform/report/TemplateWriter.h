@@ -27,6 +27,7 @@ private:
     void writeVariable(const Variable &variable);
     void writeDataSet(const DataSetDefinition &dataSet);
     void writeBand(const Band &band);
+    void writeCrossTab(const CrossTabSetup &setup);
     void writeOptional(const QString &attribute, const QString &value);
 
     QXmlStreamWriter &m_xml;

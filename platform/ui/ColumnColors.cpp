@@ -41,6 +41,9 @@ void ColumnColors::initialise()
 
 const ColumnColors &columnColors()
 {
+    // the tooltip colour is the desktop's as it is now, changed while the program runs too
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        g_colors.editable = QGuiApplication::palette().color(QPalette::ToolTipBase);
     return g_colors;
 }
 

@@ -4,10 +4,11 @@
 
 namespace Ui {
 
-// The six cell colours of the grids' column colouring, fixed once at start-up.
+// The six cell colours of the grids' column colouring, fixed once at start-up but for the
+// tooltip colour itself, which columnColors() reads from the desktop each time.
 struct ColumnColors
 {
-    QColor editable;          // the tooltip background of the desktop
+    QColor editable;          // the tooltip background of the desktop, as it is now
     QColor editableLight;     // lightened by 70
     QColor filterRow;         // RGB(196, 228, 255)
     QColor filterRowLight;    // lightened by 70

@@ -31,6 +31,7 @@ const DemoReport kReports[] = {
     {2, FirmWindowGroup, "Счет на оплату членских взносов", "dues-bill.fr3"},
     {3, FirmWindowGroup, "Справка о членстве", "membership-certificate.fr3"},
     {4, OrdersWindowGroup, "Уведомление о проверке", "inspection-notice.fr3"},
+    {5, MainMenuGroup, "Взносы по месяцам", "dues-by-month.fr3"},
 };
 
 QByteArray templateBytes(const char *file)

@@ -95,6 +95,17 @@ void tst_Startup::processSettings()
     QCOMPARE(colors.readOnly, QColor(230, 230, 240));
     QCOMPARE(colors.readOnlyLight, QColor(243, 243, 248));
     QCOMPARE(colors.editableLight, Ui::Lighter(colors.editable, 70));
+    // the desktop's tooltip colour changes: the editable columns follow it, the lightened
+    // one stays as it was at start-up
+    const QPalette before = QGuiApplication::palette();
+    const QColor light = colors.editableLight;
+    QPalette changed = before;
+    changed.setColor(QPalette::ToolTipBase, QColor(250, 240, 200));
+    QApplication::setPalette(changed);
+    QCOMPARE(Ui::columnColors().editable, QColor(250, 240, 200));
+    QCOMPARE(Ui::columnColors().editableLight, light);
+    QApplication::setPalette(before);
+    QCOMPARE(Ui::columnColors().editable, before.color(QPalette::ToolTipBase));
 }
 
 void tst_Startup::lighter_data()

@@ -529,6 +529,10 @@ void tst_FirmRegister::paymentRefreshesTheFirm()
     const Db::Decimal paidBefore =
         firms->fdsFirm->value(QStringLiteral("PAID_CHV")).value<Db::Decimal>();
     Db::DataSet *account = firms->fdsPay;
+    // the look-up of the kind keeps its name as declared for its title
+    const int kindColumn = firms->DBGridEh8->columnIndex(QStringLiteral("PayKind"));
+    QVERIFY(kindColumn >= 0);
+    QCOMPARE(firms->DBGridEh8->model()->title(kindColumn).joined(), QStringLiteral("PayKind"));
     account->insert();
     QCOMPARE(account->value(QStringLiteral("KIND")), QVariant(QStringLiteral("членские")));
     QCOMPARE(account->value(QStringLiteral("PAYDATE")).toDate(), QDate::currentDate());

@@ -3,6 +3,7 @@
 
 #include "firms/PaymentImport.h"
 #include "firms/TdlgUnmatched.h"
+#include "framework/TnxDBGridEhCenter.h"
 
 #include "platform/accounting/BankExchangeReader.h"
 #include "platform/accounting/CodePages.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/UserError.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QtTest>
@@ -413,6 +415,19 @@ void tst_PaymentImport::reviewWindowAssigns()
     listed->fetchAll();
     QCOMPARE(listed->rowCount(), 1);
     QCOMPARE(payments(QStringLiteral("firm_id = 4")), QStringLiteral("4 2024-03-05 ВВ 3.00 -"));
+
+    // the list has the grid command menu of every grid of the program
+    Framework::TnxDBGridEhCenter::install();
+    auto *grid = dialog.findChild<Grid::DBGrid *>();
+    QVERIFY(grid);
+    QMenu menu;
+    grid->fillIndicatorMenu(&menu);
+    QStringList items;
+    for (const QAction *action : menu.actions())
+        items.append(action->text());
+    for (const char *item : {"Фильтр", "Просмотр...", "Экспорт...", "Перечитать данные",
+                             "Локальная сортировка", "Настройки..."})
+        QVERIFY2(items.contains(QString::fromUtf8(item)), item);
 }
 
 // Statements as banks' clients write them: each document is stored, kept for review or skipped

@@ -40,6 +40,8 @@ private slots:
     void detailQuestion();
     void cloneRecord_data();
     void cloneRecord();
+    void cloneAvailability_data();
+    void cloneAvailability();
     void documentGrid_data();
     void documentGrid();
 
@@ -277,6 +279,50 @@ void tst_ChildForm::cloneRecord()
     if (!clearKeys)
         QCOMPARE(decisions->value(QStringLiteral("ID")).toInt(), 1);
     decisions->cancel();
+}
+
+void tst_ChildForm::cloneAvailability_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("available");
+    QTest::newRow("a row may be inserted") << QString() << true;
+    QTest::newRow("read-only dataset") << "dataset" << false;
+    QTest::newRow("read-only grid") << "grid" << false;
+    QTest::newRow("grid without inserting") << "grid insert" << false;
+    QTest::newRow("inserting not among the update kinds") << "kinds" << false;
+}
+
+// Cloning makes a new row: available only where the dataset can insert, the grid allows
+// inserting and inserting is among the dataset's allowed kinds of change.
+void tst_ChildForm::cloneAvailability()
+{
+    QFETCH(QString, refusal);
+    QFETCH(bool, available);
+    TfrmTestRegister window(*m_database, *m_transaction);
+    Grid::DBGrid *grid = window.DBGridEh1;
+    Db::DataSet *decisions = window.fdsDecision;
+    if (refusal == "dataset") {
+        decisions->setInsertSql(QString());
+        decisions->setUpdateTable(QString());
+    } else if (refusal == "grid") {
+        grid->setReadOnly(true);
+    } else if (refusal == "grid insert") {
+        grid->setInsertAllowed(false);
+    } else if (refusal == "kinds") {
+        decisions->setAllowedUpdateKinds(Db::UpdateKind::Modify | Db::UpdateKind::Delete);
+    }
+    QTimer::singleShot(0, window.gridPopupMenu(), &QMenu::close);
+    window.popupGridMenu(grid, QPoint(10, 10));
+    window.aClonRecordUpdate();
+    QCOMPARE(window.aClonRecord()->isEnabled(), available);
+    window.fdsDecision->first();
+    if (available)
+        answer(QMessageBox::No);
+    window.aClonRecordExecute();
+    QCOMPARE(decisions->state(),
+             available ? Db::DataSetState::Insert : Db::DataSetState::Browse);
+    if (available)
+        decisions->cancel();
 }
 
 void tst_ChildForm::documentGrid_data()

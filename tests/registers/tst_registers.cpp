@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QTableView>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace Registers;
@@ -42,6 +43,7 @@ private slots:
     void newPersonOfANamesakeFirm();
     void dictionaryList();
     void dictionarySearch();
+    void longDictionaryTitle();
     void twoColumnKey();
     void keyAssignedByTheDatabase();
     void unreadableDictionary_data();
@@ -341,6 +343,34 @@ void tst_Registers::dictionaryList()
     QVERIFY(choose(editor, QStringLiteral("DECISION")));
     QCOMPARE(titles(editor.DBGridEh2), QStringList({"Код", "Решение", "Действие"}));
     QVERIFY(editor.DBGridEh2->model()->title(2).hint.startsWith(QStringLiteral("0 меняет")));
+}
+
+// A title of sixty characters is listed whole, and its dictionary shows its rows.
+void tst_Registers::longDictionaryTitle()
+{
+    const QString title = QStringLiteral("Виды работ по реконструкции и капитальному ремонту объектов.");
+    QCOMPARE(title.size(), 60);
+    for (const QString &sql :
+         {QStringLiteral("create table T_LONG_DIC (ID integer not null primary key, "
+                         "NAME varchar(40))"),
+          QStringLiteral("comment on table T_LONG_DIC is '%1 (словарь)'").arg(title),
+          QStringLiteral("insert into T_LONG_DIC values (1, 'Фасады')"),
+          QStringLiteral("insert into T_LONG_DIC values (2, 'Кровли')")})
+        QVERIFY2(m_database->execute(sql), qPrintable(m_database->lastError()));
+    const auto dropTable = qScopeGuard([this] {
+        m_transaction->commit();
+        m_transaction->start();
+        m_database->execute(QStringLiteral("drop table T_LONG_DIC"));
+    });
+    TfrmDicEditor editor(*m_database, *m_transaction);
+    Db::DataSet *list = editor.fdsDicList;
+    QVERIFY(list->isActive());
+    QVERIFY(choose(editor, QStringLiteral("T_LONG_DIC")));
+    QCOMPARE(list->value(QStringLiteral("TITLE")).toString().trimmed(), title);
+    QVERIFY(editor.fdsDic->isActive());
+    editor.fdsDic->fetchAll();
+    QCOMPARE(editor.fdsDic->rowCount(), 2);
+    QCOMPARE(editor.fdsDic->value(QStringLiteral("NAME")), QVariant(QStringLiteral("Фасады")));
 }
 
 // The values are searched as the user types after Ctrl+F; the list moves only.

@@ -32,6 +32,7 @@ private slots:
     void membershipCertificate();
     void inspectionNotice_data();
     void inspectionNotice();
+    void duesByMonth();
 
 private:
     using Variables = QList<std::pair<QString, QString>>;
@@ -151,6 +152,7 @@ void tst_DemoReports::storedRows()
         {2, 3, "Счет на оплату членских взносов", "dues-bill.fr3"},
         {3, 3, "Справка о членстве", "membership-certificate.fr3"},
         {4, 777, "Уведомление о проверке", "inspection-notice.fr3"},
+        {5, 0, "Взносы по месяцам", "dues-by-month.fr3"},
     };
     QCOMPARE(rows.size(), expected.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -335,6 +337,59 @@ void tst_DemoReports::inspectionNotice()
     }
     const QString lacking = missing(text, expected);
     QVERIFY2(lacking.isEmpty(), qPrintable(lacking + "\n" + text));
+}
+
+// The year with the most dues paid: the grand total of the cross table is the sum of the
+// year's dues payments in the database, each month's total that month's, one row per firm.
+void tst_DemoReports::duesByMonth()
+{
+    const QString dues = QStringLiteral(
+        " from PAY where KIND = 'членские' and COST > 0 and extract(year from PAYDATE) = ?");
+    const int year = m_database->queryValue(QStringLiteral(
+        "select first 1 extract(year from PAYDATE) from PAY where KIND = 'членские' and COST > 0"
+        " group by 1 order by count(*) desc")).toInt();
+    QVERIFY(year > 2000);
+    const QVariant total = m_database->queryValue(QStringLiteral("select sum(COST)") + dues, 0,
+                                                  {year});
+    const int firms = m_database->queryValue(QStringLiteral("select count(distinct FIRM_ID)")
+                                             + dues, 0, {year}).toInt();
+    QVERIFY(firms > 10);
+    const QList<QVariantList> months = select(
+        QStringLiteral("select extract(month from PAYDATE), sum(COST)") + dues
+            + QStringLiteral(" group by 1 order by 1"), {year});
+
+    const QString text = render(5, {{QStringLiteral("Год"), QString::number(year)}});
+    QVERIFY(text.contains(QStringLiteral("Членские взносы по месяцам %1 года").arg(year)));
+    QStringList totals;  // the total rows' cells after their title, part after part
+    QStringList monthTitles;
+    int rows = 0;
+    int parts = 0;
+    QStringList lastHeader;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        QStringList cells = line.split(QLatin1Char('\t'));
+        if (cells.size() < 2)
+            continue;
+        const QString first = cells.takeFirst();
+        if (first == QStringLiteral("Итого")) {
+            totals += cells;
+            ++parts;
+        } else if (first == QStringLiteral("Организация")) {
+            if (cells != lastHeader) // a part's titles repeat on each of its pages
+                monthTitles += cells;
+            lastHeader = cells;
+        } else {
+            ++rows;
+        }
+    }
+    QVERIFY(!totals.isEmpty());
+    QCOMPARE(totals.last(), money(total));
+    QCOMPARE(monthTitles.last(), QStringLiteral("Итого"));
+    QCOMPARE(totals.size(), monthTitles.size());
+    QCOMPARE(totals.size(), months.size() + 1);
+    for (qsizetype i = 0; i < months.size(); ++i)
+        QCOMPARE(totals.at(i), money(months.at(i).at(1)));
+    QVERIFY(parts > 0);
+    QCOMPARE(rows, firms * parts); // every part lists every firm
 }
 
 QTEST_MAIN(tst_DemoReports)

@@ -23,7 +23,8 @@ namespace Rpt {
 
 namespace {
 
-constexpr int bandTypeCount = int(BandType::PageFooter) + 1;
+constexpr int bandTypeCount = int(BandType::CrossTab) + 1;
+constexpr int aggregateCount = int(Aggregate::Average) + 1;
 constexpr int indexRole = Qt::UserRole;
 
 void setText(QLineEdit *edit, const QString &text)
@@ -72,6 +73,30 @@ QString freeName(const QList<T> &items, const QString &pattern)
 }
 
 } // namespace
+
+// The fields of a cross table, shown for a cross table only.
+struct DesignPanel::CrossTabFields
+{
+    QLineEdit *rowKey;
+    QLineEdit *rowTitle;
+    QLineEdit *columnKey;
+    QLineEdit *columnTitle;
+    QLineEdit *cell;
+    QComboBox *aggregate;
+    QLineEdit *format;
+    QLineEdit *corner;
+    QCheckBox *rowTotals;
+    QCheckBox *columnTotals;
+    QCheckBox *grandTotal;
+
+    QList<QWidget *> widgets() const
+    {
+        return {rowKey, rowTitle,  columnKey,    columnTitle, cell,      aggregate,
+                format, corner,    rowTotals,    columnTotals, grandTotal};
+    }
+};
+
+DesignPanel::~DesignPanel() = default;
 
 DesignPanel::DesignPanel(QWidget *parent)
     : QWidget(parent)
@@ -126,6 +151,8 @@ QWidget *DesignPanel::createBandsPage()
     form->addRow(UiTexts::condition(), m_condition);
     form->addRow(UiTexts::group(), m_group);
     form->addRow(QString(), m_newPage);
+    m_bandForm = form;
+    createCrossTabFields(page, form);
 
     connect(m_bands, &QListWidget::currentRowChanged, this, [this] {
         if (m_filling)
@@ -157,6 +184,87 @@ QWidget *DesignPanel::createBandsPage()
     layout->addLayout(buttons);
     layout->addLayout(form);
     return page;
+}
+
+void DesignPanel::createCrossTabFields(QWidget *page, QFormLayout *form)
+{
+    auto lineEdit = [page](const char *name) {
+        auto *edit = new QLineEdit(page);
+        edit->setObjectName(QStringLiteral("Rpt.Designer.CrossTab.") + QLatin1String(name));
+        return edit;
+    };
+    auto checkBox = [page](const QString &text, const char *name) {
+        auto *box = new QCheckBox(text, page);
+        box->setObjectName(QStringLiteral("Rpt.Designer.CrossTab.") + QLatin1String(name));
+        return box;
+    };
+    m_crossTab.reset(new CrossTabFields{
+        lineEdit("rowKey"), lineEdit("rowTitle"), lineEdit("columnKey"),
+        lineEdit("columnTitle"), lineEdit("cell"), new QComboBox(page), lineEdit("format"),
+        lineEdit("corner"), checkBox(UiTexts::rowTotals(), "rowTotals"),
+        checkBox(UiTexts::columnTotals(), "columnTotals"),
+        checkBox(UiTexts::grandTotal(), "grandTotal")});
+    CrossTabFields &fields = *m_crossTab;
+    fields.aggregate->setObjectName(QStringLiteral("Rpt.Designer.CrossTab.aggregate"));
+    for (int aggregate = 0; aggregate < aggregateCount; ++aggregate)
+        fields.aggregate->addItem(UiTexts::aggregateTitle(aggregate));
+    const std::pair<QString, QWidget *> rows[] = {
+        {UiTexts::rowKey(), fields.rowKey},         {UiTexts::rowTitle(), fields.rowTitle},
+        {UiTexts::columnKey(), fields.columnKey},   {UiTexts::columnTitle(), fields.columnTitle},
+        {UiTexts::cellField(), fields.cell},        {UiTexts::aggregate(), fields.aggregate},
+        {UiTexts::cellFormat(), fields.format},     {UiTexts::cornerText(), fields.corner},
+        {QString(), fields.rowTotals},              {QString(), fields.columnTotals},
+        {QString(), fields.grandTotal},
+    };
+    for (const auto &[label, widget] : rows)
+        form->addRow(label, widget);
+
+    const std::pair<QLineEdit *, QString CrossTabSetup::*> texts[] = {
+        {fields.rowKey, &CrossTabSetup::rowKey},       {fields.rowTitle, &CrossTabSetup::rowTitle},
+        {fields.columnKey, &CrossTabSetup::columnKey},
+        {fields.columnTitle, &CrossTabSetup::columnTitle},
+        {fields.cell, &CrossTabSetup::cell},           {fields.format, &CrossTabSetup::format},
+        {fields.corner, &CrossTabSetup::corner},
+    };
+    for (const auto &[edit, member] : texts) {
+        const QString key = QStringLiteral("crossTab.") + edit->objectName();
+        connect(edit, &QLineEdit::textEdited, this, [this, member, key](const QString &text) {
+            editBand([&](Band &band) { band.crossTab.*member = text; }, key);
+        });
+    }
+    const std::pair<QCheckBox *, bool CrossTabSetup::*> switches[] = {
+        {fields.rowTotals, &CrossTabSetup::rowTotals},
+        {fields.columnTotals, &CrossTabSetup::columnTotals},
+        {fields.grandTotal, &CrossTabSetup::grandTotal},
+    };
+    for (const auto &[box, member] : switches) {
+        connect(box, &QCheckBox::toggled, this, [this, member](bool on) {
+            editBand([&](Band &band) { band.crossTab.*member = on; }, {});
+        });
+    }
+    connect(fields.aggregate, &QComboBox::activated, this, [this](int aggregate) {
+        editBand([aggregate](Band &band) { band.crossTab.aggregate = Aggregate(aggregate); }, {});
+    });
+}
+
+void DesignPanel::fillCrossTabFields(const Band &band)
+{
+    const bool crossTab = band.type == BandType::CrossTab;
+    const CrossTabSetup &setup = band.crossTab;
+    CrossTabFields &fields = *m_crossTab;
+    for (QWidget *widget : fields.widgets())
+        m_bandForm->setRowVisible(widget, crossTab);
+    setText(fields.rowKey, setup.rowKey);
+    setText(fields.rowTitle, setup.rowTitle);
+    setText(fields.columnKey, setup.columnKey);
+    setText(fields.columnTitle, setup.columnTitle);
+    setText(fields.cell, setup.cell);
+    setText(fields.format, setup.format);
+    setText(fields.corner, setup.corner);
+    fields.aggregate->setCurrentIndex(int(setup.aggregate));
+    fields.rowTotals->setChecked(setup.rowTotals);
+    fields.columnTotals->setChecked(setup.columnTotals);
+    fields.grandTotal->setChecked(setup.grandTotal);
 }
 
 QHBoxLayout *DesignPanel::addRemoveButtons(void (DesignPanel::*add)(),
@@ -311,6 +419,7 @@ void DesignPanel::fillBandForm()
     }
     setItems(m_group, groups, band.group);
     m_newPage->setChecked(band.startNewPage);
+    fillCrossTabFields(band);
     m_upBand->setEnabled(canMoveBand(-1));
     m_downBand->setEnabled(canMoveBand(1));
     m_filling = false;
@@ -412,7 +521,8 @@ void DesignPanel::addBand(BandType type)
     Band band;
     band.type = type;
     band.name = freeName(after.bands, UiTexts::newBandName());
-    if (type == BandType::MasterData && !after.dataSets.isEmpty())
+    if ((type == BandType::MasterData || type == BandType::CrossTab)
+        && !after.dataSets.isEmpty())
         band.dataSet = after.dataSets.first().name;
     band.text = QStringLiteral("<p></p>");
     // after the current band when it prints in the same place, else at the end

@@ -5,9 +5,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QListWidget;
@@ -26,6 +28,7 @@ class DesignPanel : public QWidget
 
 public:
     explicit DesignPanel(QWidget *parent = nullptr);
+    ~DesignPanel() override;
 
     // Shows the template; fields being typed in keep their cursor.
     void showTemplate(const ReportTemplate &reportTemplate);
@@ -50,6 +53,8 @@ signals:
 
 private:
     QWidget *createBandsPage();
+    void createCrossTabFields(QWidget *page, QFormLayout *form);
+    void fillCrossTabFields(const Band &band);
     QWidget *createDataPage();
     QHBoxLayout *addRemoveButtons(void (DesignPanel::*add)(), void (DesignPanel::*remove)(),
                                   QWidget *page);
@@ -81,6 +86,9 @@ private:
     QLineEdit *m_condition;
     QComboBox *m_group;
     QCheckBox *m_newPage;
+    struct CrossTabFields;
+    std::unique_ptr<CrossTabFields> m_crossTab;
+    QFormLayout *m_bandForm;
     QListWidget *m_dataSets;
     QLineEdit *m_dataSetName;
     QComboBox *m_master;

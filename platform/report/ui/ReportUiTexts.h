@@ -124,6 +124,23 @@ inline QString dataSet() { return tr("Набор данных:"); }
 inline QString condition() { return tr("Условие группы:"); }
 inline QString group() { return tr("Группа:"); }
 inline QString startNewPage() { return tr("С новой страницы"); }
+inline QString rowKey() { return tr("Строки по полю:"); }
+inline QString rowTitle() { return tr("Заголовок строки:"); }
+inline QString columnKey() { return tr("Столбцы по полю:"); }
+inline QString columnTitle() { return tr("Заголовок столбца:"); }
+inline QString cellField() { return tr("Поле ячейки:"); }
+inline QString aggregate() { return tr("Функция:"); }
+inline QString aggregateTitle(int aggregate)
+{
+    static const char *const titles[] = {"Сумма", "Количество", "Минимум", "Максимум",
+                                         "Среднее"};
+    return tr(titles[aggregate]);
+}
+inline QString cellFormat() { return tr("Формат ячеек:"); }
+inline QString cornerText() { return tr("Текст над строками:"); }
+inline QString rowTotals() { return tr("Итоги строк"); }
+inline QString columnTotals() { return tr("Итоги столбцов"); }
+inline QString grandTotal() { return tr("Общий итог"); }
 inline QString master() { return tr("Главный набор:"); }
 inline QString sql() { return tr("Запрос SQL:"); }
 inline QString variableName() { return tr("Имя"); }
@@ -141,7 +158,8 @@ inline QString bandTypeTitle(int type)
     static const char *const titles[] = {"Заголовок отчета", "Верхний колонтитул",
                                          "Заголовок группы", "Данные",
                                          "Подчиненные данные", "Итог группы",
-                                         "Итог отчета", "Нижний колонтитул"};
+                                         "Итог отчета", "Нижний колонтитул",
+                                         "Кросс-таблица"};
     return tr(titles[type]);
 }
 

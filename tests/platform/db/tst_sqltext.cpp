@@ -13,6 +13,8 @@ private slots:
     void addFilters();
     void withoutOrderBy_data();
     void withoutOrderBy();
+    void withLeadingOrder_data();
+    void withLeadingOrder();
     void comparisons();
     void returning();
     void assignedParameters_data();
@@ -85,6 +87,35 @@ void tst_SqlText::withoutOrderBy()
 {
     QFETCH(QString, sql);
     QTEST(SqlText::withoutOrderBy(sql), "expected");
+}
+
+void tst_SqlText::withLeadingOrder_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("own order after")
+        << "select * from ord order by date_ desc" << "select * from ord order by 3 desc, date_ desc";
+    QTest::newRow("none")
+        << "select a, b from t where a > 1" << "select a, b from t where a > 1 order by 3 desc";
+    QTest::newRow("sub-select order stays")
+        << "select (select f from p order by post_id rows 1) b from firm order by upper(name)"
+        << "select (select f from p order by post_id rows 1) b from firm order by 3 desc, upper(name)";
+    QTest::newRow("before rows") << "select * from t order by a rows 5"
+                                 << "select * from t order by 3 desc, a rows 5";
+    QTest::newRow("rows without order") << "select * from t rows 5"
+                                        << "select * from t order by 3 desc rows 5";
+    QTest::newRow("group by") << "select a, count(*) from t group by a"
+                              << "select a, count(*) from t group by a order by 3 desc";
+    QTest::newRow("with lock") << "select * from t where id = 1 with lock"
+                               << "select * from t where id = 1 order by 3 desc with lock";
+    QTest::newRow("line comment at the end") << "select * from t -- all\n"
+                                             << "select * from t -- all\norder by 3 desc";
+}
+
+void tst_SqlText::withLeadingOrder()
+{
+    QFETCH(QString, sql);
+    QTEST(SqlText::withLeadingOrder(sql, QStringLiteral("3 desc")), "expected");
 }
 
 void tst_SqlText::comparisons()

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -38,6 +39,7 @@ private slots:
     void refusedValueStaysInEditState();
     void multiLevelTitles();
     void sortByTitleClicks();
+    void currentRowShownWithoutFocus();
     void filterRow_data();
     void filterRow();
     void filterFollowsChanges_data();
@@ -273,8 +275,59 @@ void tst_DBGrid::sortByTitleClicks()
     QCOMPARE(m_grid->sortColumns().size(), 2);
     m_grid->setLocalSortEnabled(false);
     QCOMPARE(ids(), (QList<int>{1, 2, 3, 4, 5}));
+    QVERIFY(m_grid->sortColumns().isEmpty());
+
+    // sorting on the server: a title click reopens the statement in the marks' order, so a
+    // row another user added meanwhile takes its place; the current row stays current
+    m_database->queryValue("insert into pay (id, firm_id, paydate, kind, cost) values "
+                           "(6, 2, '2024-04-01', 'членские', 50)");
+    m_pays->setCurrentRow(2);
     clickTitle(col("COST"));
-    QCOMPARE(ids(), (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(ids(), (QList<int>{1, 4, 6, 3, 5, 2}));
+    QVERIFY(m_pays->localSort().isEmpty());
+    QCOMPARE(m_pays->value("ID").toInt(), 3);
+    clickTitle(col("COST"));
+    QCOMPARE(ids(), (QList<int>{2, 5, 3, 6, 4, 1}));
+    QCOMPARE(m_pays->value("ID").toInt(), 3);
+    // firm, then date descending; the statement's own order decides the rest
+    clickTitle(col("FIRM_ID"));
+    QCOMPARE(ids(), (QList<int>{1, 2, 5, 3, 4, 6}));
+    clickTitle(col("PAYDATE"), Qt::ControlModifier);
+    clickTitle(col("PAYDATE"), Qt::ControlModifier);
+    QCOMPARE(ids(), (QList<int>{2, 1, 5, 6, 4, 3}));
+    QCOMPARE(m_pays->value("ID").toInt(), 3);
+    QVERIFY2(m_pays->effectiveSelectSql().endsWith("order by 2, 3 desc, id"),
+             qPrintable(m_pays->effectiveSelectSql()));
+}
+
+// The current row is tinted whether the grid has the focus or not, and the tint follows it.
+void tst_DBGrid::currentRowShownWithoutFocus()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *elsewhere = new QLineEdit(&window);
+    layout->addWidget(elsewhere);
+    m_grid->setParent(&window);
+    const auto giveBack = qScopeGuard([this] { m_grid->setParent(nullptr); });
+    layout->addWidget(m_grid.get());
+    window.resize(900, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    elsewhere->setFocus();
+    QTRY_VERIFY(elsewhere->hasFocus());
+    QVERIFY(!m_grid->view()->hasFocus());
+    const QAbstractItemModel *model = m_grid->view()->model();
+    auto background = [&](int row) {
+        const QImage shot = m_grid->view()->viewport()->grab().toImage();
+        const QRect cell = m_grid->view()->visualRect(model->index(row, col("DESCR")));
+        return shot.pixelColor(cell.right() - 2, cell.center().y());
+    };
+    for (const int current : {1, 3}) {
+        m_pays->setCurrentRow(current);
+        QCoreApplication::processEvents();
+        QVERIFY(background(current) != background(current - 1));
+        QCOMPARE(background(current - 1), background(current + 1));
+    }
 }
 
 void tst_DBGrid::filterRow_data()

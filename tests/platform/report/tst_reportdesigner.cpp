@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTextBlock>
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace Rpt;
@@ -144,6 +145,7 @@ private slots:
     void editsUndoAndRedo_data();
     void editsUndoAndRedo();
     void chipIsDeletedWhole();
+    void crossTableSetUpOnThePanel();
     void fieldDroppedBecomesItsPlaceholder();
     void doubleClickOnThePageInsertsAChip_data();
     void doubleClickOnThePageInsertsAChip();
@@ -723,6 +725,52 @@ void tst_ReportDesigner::editsUndoAndRedo()
     QVERIFY(TemplateReader::read(m_designer->editor()->toPlainText().toUtf8()) == after);
     QVERIFY(m_designer->showPage());
     QCOMPARE(m_designer->undoStack()->count(), 1);
+}
+
+// A cross table is added like any band; its dataset, fields, function and totals are set on
+// the panel, whose cross table fields show for a cross table only.
+void tst_ReportDesigner::crossTableSetUpOnThePanel()
+{
+    openPageSource();
+    DesignPanel *panel = m_designer->panel();
+    auto *rowKey = panel->findChild<QLineEdit *>("Rpt.Designer.CrossTab.rowKey");
+    QVERIFY(rowKey);
+    m_designer->page()->setCurrentBand(1);
+    QVERIFY(!rowKey->isVisibleTo(panel));
+    panel->addBand(BandType::CrossTab);
+    QVERIFY(rowKey->isVisibleTo(panel));
+    const std::pair<const char *, const char *> typed[] = {
+        {"rowKey", "ID"}, {"rowTitle", "NAME"}, {"columnKey", "PAYDATE"}, {"cell", "COST"},
+        {"corner", "Firm"}};
+    for (const auto &[field, text] : typed) {
+        auto *edit = panel->findChild<QLineEdit *>(QStringLiteral("Rpt.Designer.CrossTab.")
+                                                   + QLatin1String(field));
+        QVERIFY2(edit, field);
+        edit->setFocus();
+        QTest::keyClicks(edit, QLatin1String(text));
+    }
+    auto *aggregate = panel->findChild<QComboBox *>("Rpt.Designer.CrossTab.aggregate");
+    aggregate->setCurrentIndex(int(Aggregate::Max));
+    emit aggregate->activated(int(Aggregate::Max));
+    panel->findChild<QCheckBox *>("Rpt.Designer.CrossTab.columnTotals")->click();
+
+    const ReportTemplate after = m_designer->currentTemplate();
+    const Band *found = after.findBand(BandType::CrossTab);
+    QVERIFY(found);
+    const Band &band = *found;
+    QCOMPARE(band.dataSet, "firm");
+    CrossTabSetup expected;
+    expected.rowKey = "ID";
+    expected.rowTitle = "NAME";
+    expected.columnKey = "PAYDATE";
+    expected.cell = "COST";
+    expected.corner = "Firm";
+    expected.aggregate = Aggregate::Max;
+    expected.columnTotals = false;
+    QCOMPARE(band.crossTab, expected);
+    m_designer->showSource();
+    QVERIFY(TemplateReader::read(m_designer->editor()->toPlainText().toUtf8()) == after);
+    QVERIFY(m_designer->showPage());
 }
 
 // A placeholder is one character: Delete and Backspace take it whole, never a part of it.
