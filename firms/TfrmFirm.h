@@ -6,6 +6,7 @@
 #include "platform/ui/ChildMenuProvider.h"
 
 class QComboBox;
+class QLabel;
 class QSpinBox;
 
 namespace Firms {
@@ -43,6 +44,7 @@ public:
     QAction *aAddBills0;
     QAction *aAddBills;
     QMenu *pmPays;
+    QLabel *lbBills; // what the last bill command wrote, beside the bill buttons
 
     // Re-reads the register for the business field chosen in ComboBox1.
     void ComboBox1Change();
@@ -76,6 +78,8 @@ private:
     void refreshFirmAfterPost();
     bool confirmFirm();
     bool askKindAndDecision();
+    int billCount(const QVariant &firm);
+    QString billsReport(int shift, int written) const;
 
     QMenu *m_menu = nullptr;
     bool m_propertiesRestored = false;
