@@ -42,16 +42,47 @@ QString statementText(PaymentSource source, const QString &inn, const QString &d
         .arg(inn, date, quoted(text), amount, kind);
 }
 
-// Each taxpayer number with the firms that have it.
-QHash<qint64, QList<int>> firmsByInn(Db::Database &database, Db::Transaction &transaction)
+// Each taxpayer number with the firms that have it, and the firms' names as the log says them.
+QHash<qint64, QList<int>> firmsByInn(Db::Database &database, Db::Transaction &transaction,
+                                     QHash<int, QString> &names)
 {
     QHash<qint64, QList<int>> firms;
     Db::Query query(database, transaction);
-    query.setSql(QStringLiteral("select inn, id from firm"));
+    query.setSql(QStringLiteral(
+        "select inn, id, coalesce(nullif(trim(shortname), ''), name) from firm"));
     query.execute();
-    while (query.next())
+    while (query.next()) {
         firms[query.value(0).toLongLong()].append(query.value(1).toInt());
+        names.insert(query.value(1).toInt(), query.value(2).toString());
+    }
     return firms;
+}
+
+// "5 мар 2024": the same in every environment, whatever its locale.
+QString logDate(const QDate &date)
+{
+    static const char16_t *const months[] = {u"янв", u"фев", u"мар", u"апр", u"мая", u"июн",
+                                             u"июл", u"авг", u"сен", u"окт", u"ноя", u"дек"};
+    return Texts::logDate()
+        .arg(date.day())
+        .arg(QString::fromUtf16(months[date.month() - 1]))
+        .arg(date.year());
+}
+
+// "12 345,67": groups of thousands and a comma, as the registers show money.
+QString logAmount(const Db::Decimal &amount)
+{
+    QString text = amount.toString();
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        text.remove(0, 1);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? text : text.left(point);
+    const QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+        whole.insert(at, QChar(0x00A0));
+    return (negative ? QStringLiteral("-") : QString()) + whole
+           + (fraction.isEmpty() ? QString() : QLatin1Char(',') + fraction);
 }
 
 } // namespace
@@ -118,7 +149,8 @@ ImportResult PaymentImport::run(Accounting::PaymentReader &reader, const Progres
         remove.setParameters({source, m_year});
         remove.execute();
 
-        const QHash<qint64, QList<int>> firms = firmsByInn(m_database, transaction);
+        QHash<int, QString> names;
+        const QHash<qint64, QList<int>> firms = firmsByInn(m_database, transaction, names);
         const QVariant bf = m_source == PaymentSource::BankStatement ? QVariant(QStringLiteral("С"))
                                                                     : QVariant();
         Db::Query store(m_database, transaction);
@@ -161,10 +193,15 @@ ImportResult PaymentImport::run(Accounting::PaymentReader &reader, const Progres
             const Db::Decimal amount(movement.amount, 2);
             const QString inn = cutInn(movement.inn);
             const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
-            result.log.append(statementText(m_source, inn, day, text, amount.toString(), kind));
+            result.statements.append(
+                statementText(m_source, inn, day, text, amount.toString(), kind));
             bool number = false;
             const qint64 innNumber = inn.toLongLong(&number);
             const QList<int> owners = number ? firms.value(innNumber) : QList<int>();
+            const QString payer = owners.size() == 1 ? names.value(owners.constFirst())
+                                                     : Texts::payerWithInn().arg(inn.left(40));
+            result.log.append(
+                Texts::importLine().arg(logDate(date), payer, logAmount(amount), kind));
             if (owners.size() == 1) {
                 store.setParameters({owners.constFirst(), date, text, QVariant::fromValue(amount),
                                      kind, bf, m_year, source});
@@ -187,7 +224,7 @@ ImportResult PaymentImport::run(Accounting::PaymentReader &reader, const Progres
                                 bf, reason.left(100)});
             keep.execute();
             ++result.unmatched;
-            result.log.append(reason);
+            result.log.last() += Texts::importLineReason().arg(reason);
             return true;
         });
         if (cancelled)

@@ -39,13 +39,17 @@ struct ImportResult
     int taken = 0;     // rows that passed the account rule, dropped ones too
     int stored = 0;    // payments written to the firms' accounts
     int unmatched = 0; // rows for no firm or for several: kept for review
-    QStringList log;   // one line a row: its statement, and why a row was not stored
+    // one line a payment as staff read it (date, firm, amount, kind), with why a row was
+    // not stored; the statement each row stands for is in `statements`, for the detailed log
+    QStringList log;
+    QStringList statements;
 };
 
 // One import of one year from one source, as one transaction on a connection of its own
 // making: the source's earlier rows of the year go, the new rows come, and a failure of
 // reading, of the database or a cancel leaves everything as it was. Every value is a bound
-// parameter; the log shows each row as the statement it stands for.
+// parameter; the log shows each payment in a readable line and keeps the statement it stands
+// for beside it.
 class PaymentImport
 {
 public:
