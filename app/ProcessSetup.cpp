@@ -7,6 +7,8 @@
 #include "platform/ui/SettingsStore.h"
 
 #include <QDateTime>
+#include <QIcon>
+#include <QLocale>
 
 #include <cstdlib>
 #include <memory>
@@ -47,6 +49,10 @@ void initialiseProcess()
     setGenitiveMonthNames();
     std::srand(unsigned(QDateTime::currentMSecsSinceEpoch()));
     Ui::ColumnColors::initialise();
+    // dates and numbers read as staff expect, whatever the environment's locale
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // the register pictures come from the desktop's icon theme, else from this one
+    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
 }
 
 Ui::SettingsStore &programSettings()
