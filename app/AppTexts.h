@@ -26,7 +26,7 @@ inline QString loginRole() { return tr("Роль:"); }
 // register actions
 inline QString windowsCategory() { return tr("Окна"); }
 inline QString firms() { return tr("Фирмы"); }
-inline QString firmsHint() { return tr("Фирмы-заявители"); }
+inline QString firmsHint() { return tr("Реестр фирм — членов ВИРДА"); }
 inline QString orders() { return tr("Приказы"); }
 inline QString protocols() { return tr("Протоколы"); }
 inline QString persons() { return tr("Персоны"); }
@@ -53,6 +53,7 @@ inline QString reconnected() { return tr("Подключение к базе д�
 inline QString reconnectedWithProblems() { return tr("Подключение к базе данных восстановлено, но не всё удалось перечитать:\n%1"); }
 inline QString notPostedAtExit() { return tr("Изменение в окне «%1» не сохранено при завершении программы: %2"); }
 inline QString history() { return tr("История версий"); }
+inline QString historyMissing() { return tr("Файл истории версий не найден: %1"); }
 inline QString tileVertical() { return tr("&Вертикально"); }
 inline QString tileVerticalHint() { return tr("Разместить окна вертикально"); }
 inline QString about() { return tr("О программе..."); }
@@ -77,6 +78,11 @@ inline QString nonTransportable() { return tr("Несовместимый фор
 inline QString convertExtTables() { return tr("В виде таблиц"); }
 inline QString verbose() { return tr("Вести протокол"); }
 inline QString backupLogTitle() { return tr("Протокол резервного копирования"); }
+inline QString backupDone() { return tr("Резервная копия создана: %1, %2, за %3."); }
+inline QString backupDoneNoSize() { return tr("Резервная копия создана: %1, за %2."); }
+inline QString backupFailed() { return tr("Резервная копия не создана: %1"); }
+inline QString megabytes() { return tr("%1 МБ"); }
+inline QString seconds() { return tr("%1 с"); }
 inline QString ok() { return tr("OK"); }
 
 // log window

@@ -8,6 +8,8 @@
 #include "platform/ui/SettingsStore.h"
 
 #include <QDateTime>
+#include <QIcon>
+#include <QLocale>
 
 #include <cstdlib>
 #include <memory>
@@ -49,6 +51,10 @@ void initialiseProcess()
     std::srand(unsigned(QDateTime::currentMSecsSinceEpoch()));
     Ui::ColumnColors::initialise();
     Framework::TnxDBGridEhCenter::install();
+    // dates and numbers read as staff expect, whatever the environment's locale
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // the register pictures come from the desktop's icon theme, else from this one
+    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
 }
 
 Ui::SettingsStore &programSettings()

@@ -9,6 +9,8 @@
 #include "platform/db/DisplayFormat.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -126,10 +128,33 @@ void TFIBBackupDialogNX::runBackup(const QString &file)
         options |= m_boxes[bit]->isChecked() ? (1 << bit) : 0;
     m_service->setOptions(options);
     m_service->setVerbose(m_verbose->isChecked());
-    m_service->start();
-    if (m_service->verbose())
-        readLog();
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        m_service->start();
+        if (m_service->verbose())
+            readLog();
+    } catch (const std::exception &error) {
+        // the server's log is English: its last line says in Russian how it ended
+        if (m_verboseWindow)
+            m_verboseWindow->addLine(Texts::backupFailed().arg(QString::fromUtf8(error.what())));
+        throw;
+    }
     m_service->detach();
+    if (m_verboseWindow)
+        m_verboseWindow->addLine(backupSummary(file, clock.elapsed()));
+}
+
+QString TFIBBackupDialogNX::backupSummary(const QString &file, qint64 milliseconds)
+{
+    const QString took = Texts::seconds().arg(QLocale(QLocale::Russian).toString(
+        double(milliseconds) / 1000.0, 'f', 1));
+    const QFileInfo written(file); // the server may have written it on another machine
+    if (!written.exists())
+        return Texts::backupDoneNoSize().arg(file, took);
+    const QString size = Texts::megabytes().arg(QLocale(QLocale::Russian).toString(
+        double(written.size()) / (1024.0 * 1024.0), 'f', 1));
+    return Texts::backupDone().arg(file, size, took);
 }
 
 void TFIBBackupDialogNX::readLog()

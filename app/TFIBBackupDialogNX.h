@@ -59,6 +59,8 @@ private:
     void showServiceState();
     void runBackup(const QString &file);
     void readLog();
+    // The Russian last line of the log: the file, its size where it can be seen, the time.
+    static QString backupSummary(const QString &file, qint64 milliseconds);
 
     Db::Database *m_database = nullptr;      // not owned
     Db::BackupService *m_service = nullptr;  // not owned

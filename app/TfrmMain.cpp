@@ -4,6 +4,7 @@
 #include "platform/ui/ChildMenuProvider.h"
 #include "ErrorGuard.h"
 #include "HistoryFile.h"
+#include "TfrmHistory.h"
 #include "platform/ui/GridCommands.h"
 #include "ProcessSetup.h"
 #include "Tdm.h"
@@ -19,14 +20,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
-#include <QUrl>
 
 namespace App {
 
@@ -184,9 +183,13 @@ void TfrmMain::aFirmExecute(QAction *sender)
 
 void TfrmMain::aHistoryExecute()
 {
-    // a missing file is the desktop's business: the result is ignored
-    QDesktopServices::openUrl(QUrl::fromLocalFile(
-        historyFilePath(QDir::currentPath(), QCoreApplication::applicationDirPath())));
+    if (!m_history) {
+        m_history = new TfrmHistory(
+            historyFilePath(QDir::currentPath(), QCoreApplication::applicationDirPath()), this);
+    }
+    m_history->show();
+    m_history->raise();
+    m_history->activateWindow();
 }
 
 void TfrmMain::tileVertically()

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAction;
+class QDialog;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -100,6 +101,7 @@ private:
     QMenu *m_serviceMenu = nullptr;
     QMenu *m_windowsMenu = nullptr;
     QPointer<QMenu> m_mergedMenu;
+    QPointer<QDialog> m_history; // "История версий" while it is open
     TnxPluginManager *m_pluginManager = nullptr;
     WindowDispatcher *m_dispatcher = nullptr;
     bool m_restoreQueued = false;

@@ -19,6 +19,7 @@
 #include "framework/TnxChildForm.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -39,18 +40,22 @@ struct RegisterAction
     QString (*caption)();
     QString (*hint)();
     QColor color;
+    const char *themeIcon; // a picture of the desktop's icon theme; the coloured letter without
 };
 
 QString noHint() { return {}; }
 
 // BaseActionManager in list order: the order in which windows reopen at start.
 const RegisterAction registerTable[] = {
-    {Ids::aFirm, tagFirm, &Texts::firms, &Texts::firmsHint, QColor(40, 100, 170)},
-    {Ids::Action2, tagOrd, &Texts::orders, &Texts::orders, QColor(170, 90, 40)},
-    {Ids::aProtocol, tagProtocol, &Texts::protocols, &noHint, QColor(60, 140, 70)},
-    {Ids::aPerson, tagPerson, &Texts::persons, &noHint, QColor(130, 70, 150)},
-    {Ids::aDic, tagDic, &Texts::dictionaries, &noHint, QColor(110, 110, 110)},
-    {Ids::aChangeLog, tagChangeLog, &Texts::changeLog, &noHint, QColor(150, 120, 40)},
+    {Ids::aFirm, tagFirm, &Texts::firms, &Texts::firmsHint, QColor(40, 100, 170), "view-bank"},
+    {Ids::Action2, tagOrd, &Texts::orders, &Texts::orders, QColor(170, 90, 40),
+     "document-edit-sign"},
+    {Ids::aProtocol, tagProtocol, &Texts::protocols, &noHint, QColor(60, 140, 70),
+     "view-calendar-list"},
+    {Ids::aPerson, tagPerson, &Texts::persons, &noHint, QColor(130, 70, 150), "system-users"},
+    {Ids::aDic, tagDic, &Texts::dictionaries, &noHint, QColor(110, 110, 110), "documentation"},
+    {Ids::aChangeLog, tagChangeLog, &Texts::changeLog, &noHint, QColor(150, 120, 40),
+     "view-history"},
 };
 
 // The tool bar's order differs from the list's.
@@ -71,7 +76,8 @@ void TfrmMain::createRegisterActions()
     for (const RegisterAction &row : registerTable) {
         QAction *action = createAction(row.id, row.caption(), row.hint());
         action->setCheckable(true);
-        action->setIcon(registerIcon(row.caption(), row.color));
+        action->setIcon(QIcon::fromTheme(QString::fromLatin1(row.themeIcon),
+                                          QIcon(registerIcon(row.caption(), row.color))));
         setActionTag(action, row.tag);
         setActionCategory(action, Texts::windowsCategory());
         connect(action, &QAction::triggered, this, [this, action] { aFirmExecute(action); });

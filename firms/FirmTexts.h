@@ -61,6 +61,12 @@ inline QString alreadyAssigned() { return tr("платёж уже отнесён
 inline QString severalFirmsWithBill() { return tr("Не разнесено: счёт %1, номер %2 у нескольких фирм"); }
 inline QString chooseKindFirst() { return tr("Выберите вид платежа."); }
 inline QString kindLabel() { return tr("Вид:"); }
+inline QString importLine() { return tr("%1  %2  %3  %4"); }
+inline QString importLineReason() { return tr(" — %1"); }
+inline QString payerWithInn() { return tr("ИНН %1"); }
+inline QString logDate() { return tr("%1 %2 %3"); }
+inline QString detailedImportLogSetting() { return tr("Подробный журнал импорта"); }
+inline QString importCount() { return tr("Загружено %1, не разнесено %2"); }
 inline QString readReceiptsQuestion() { return tr("Прочитать поступления с %1 по %2?"); }
 // "Cчета c…": the first letter of "Cчета" and the word "c" are Latin letters
 inline QString billsFromThisMonth() { return tr("C\u0447\u0435\u0442\u0430 c \u0442\u0435\u043a\u0443\u0449\u0435\u0433\u043e \u043c\u0435\u0441\u044f\u0446\u0430"); }
@@ -68,6 +74,10 @@ inline QString billsFromThisMonthHint() { return tr("Выставить счет
 inline QString billsFromNextMonth() { return tr("C\u0447\u0435\u0442\u0430 c\u043e \u0441\u043b\u0435\u0434\u0443\u044e\u0449\u0435\u0433\u043e \u043c\u0435\u0441\u044f\u0446\u0430"); }
 inline QString billsFromNextMonthHint() { return tr("Выставить счета, начинаяя со следующего месяца"); }
 inline QString paymentsCategory() { return tr("Платежи"); }
+inline QString billsWritten() { return tr("Выставлено счетов: %1"); }
+inline QString billsAlreadyThere() { return tr("Счета за %1 уже выставлены"); }
+inline QString monthOfYear() { return tr("%1 %2"); }
+inline QString monthsOfYear() { return tr("%1 – %2 %3"); }
 
 // detail tabs
 inline QString movements() { return tr("Движение"); }

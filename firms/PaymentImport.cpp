@@ -49,6 +49,33 @@ QString statementText(PaymentSource source, const QString &inn, const QString &d
         .arg(inn, date, quoted(text), amount, kind);
 }
 
+// "5 мар 2024": the same in every environment, whatever its locale.
+QString logDate(const QDate &date)
+{
+    static const char16_t *const months[] = {u"янв", u"фев", u"мар", u"апр", u"мая", u"июн",
+                                             u"июл", u"авг", u"сен", u"окт", u"ноя", u"дек"};
+    return Texts::logDate()
+        .arg(date.day())
+        .arg(QString::fromUtf16(months[date.month() - 1]))
+        .arg(date.year());
+}
+
+// "12 345,67": groups of thousands and a comma, as the registers show money.
+QString logAmount(const Db::Decimal &amount)
+{
+    QString text = amount.toString();
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        text.remove(0, 1);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? text : text.left(point);
+    const QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+        whole.insert(at, QChar(0x00A0));
+    return (negative ? QStringLiteral("-") : QString()) + whole
+           + (fraction.isEmpty() ? QString() : QLatin1Char(',') + fraction);
+}
+
 const QRegularExpression &billPattern()
 {
     static const QRegularExpression pattern(
@@ -164,8 +191,9 @@ public:
         const QString inn = cutInn(movement.inn);
         const QDate date = movement.moment.date();
         const Db::Decimal amount(movement.amount, 2);
-        m_result.log.append(statementText(m_source, inn, date.toString(QStringLiteral("dd.MM.yyyy")),
-                                          text, amount.toString(), kind));
+        m_result.statements.append(statementText(m_source, inn,
+                                                 date.toString(QStringLiteral("dd.MM.yyyy")),
+                                                 text, amount.toString(), kind));
 
         QString reason = movement.readProblem;
         int firm = 0;
@@ -175,6 +203,10 @@ public:
             firm = firmOfInn(inn, reason);
         if (reason.isEmpty() && kind.isEmpty())
             reason = Texts::noKind();
+        // a line a payment as staff read it: date, firm (or the payer's number), amount, kind
+        m_result.log.append(Texts::importLine().arg(
+            logDate(date), firm != 0 ? m_firmNames.value(firm) : Texts::payerWithInn().arg(inn.left(40)),
+            logAmount(amount), kind));
         if (!reason.isEmpty())
             return keep(movement, text, kind, key, reason);
         ++m_result.stored;
@@ -241,7 +273,7 @@ private:
                               reason.left(100), key});
         m_keep.execute();
         ++m_result.unmatched;
-        m_result.log.append(reason);
+        m_result.log.last() += Texts::importLineReason().arg(reason);
     }
 
     int firmOfInn(const QString &inn, QString &reason) const
@@ -273,10 +305,13 @@ private:
     void readFirmsByInn()
     {
         Db::Query query(m_database, m_transaction);
-        query.setSql(QStringLiteral("select inn, id from firm"));
+        query.setSql(QStringLiteral(
+            "select inn, id, coalesce(nullif(trim(shortname), ''), name) from firm"));
         query.execute();
-        while (query.next())
+        while (query.next()) {
             m_firmsByInn[query.value(0).toLongLong()].append(query.value(1).toInt());
+            m_firmNames.insert(query.value(1).toInt(), query.value(2).toString());
+        }
     }
 
     // A bill prints the firm's register number, from the newest decision that gives one, else
@@ -328,6 +363,7 @@ private:
     QHash<QString, Earlier> m_earlier; // by movement
     QList<int> m_stale;                // earlier payments no movement of this reading keeps
     QHash<qint64, QList<int>> m_firmsByInn;
+    QHash<int, QString> m_firmNames; // as the log names them
     std::optional<QHash<int, QList<int>>> m_firmsByBill; // read when a text first names a bill
     QSet<QString> m_assigned;
     QHash<QString, int> m_seen;

@@ -47,8 +47,11 @@ struct ImportResult
     int stored = 0;    // payments written to the firms' accounts
     int unmatched = 0; // kept for review, each with its reason
     int skipped = 0;   // not payments of dues (outgoing, targeted, ...), each logged with why
-    QStringList log;   // what the reading noticed, then one line a row: its statement, and why
-                       // a row was not stored
+    // what the reading noticed, then one line a row as staff read it (date, firm, amount,
+    // kind) with why a row was not stored; the statement each row stands for is in
+    // `statements`, for the detailed log
+    QStringList log;
+    QStringList statements;
     // «Прочитано N: загружено A, на разбор B, пропущено C»
     QString summary() const;
 };
@@ -58,7 +61,7 @@ struct ImportResult
 // covers go, the new rows come, and a failure of reading, of the database or a cancel leaves
 // everything as it was. Each row carries its movement's identity; a movement already assigned
 // to a firm from the review list is not stored again. Every value is a bound parameter; the
-// log shows each row as the statement it stands for.
+// log shows each row in a readable line and keeps the statement it stands for beside it.
 class PaymentImport
 {
 public:

@@ -29,6 +29,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
 #include <QMimeData>
 #include <QMenu>
 #include <QProgressDialog>
@@ -159,8 +161,14 @@ QWidget *TfrmFirm::buildAccountTab()
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     tools->addAction(aAddBills0);
     tools->addAction(aAddBills);
+    lbBills = new QLabel(tools);
+    lbBills->setObjectName(QStringLiteral("lbBills"));
+    lbBills->setContentsMargins(12, 0, 0, 0);
+    tools->addWidget(lbBills);
     layout->addWidget(tools);
     layout->addWidget(DBGridEh8);
+    // the tab widget hid the grid when it took its page away; the new page shows it again
+    DBGridEh8->show();
     return tab;
 }
 
@@ -378,7 +386,9 @@ void TfrmFirm::aAddBillsExecute(QAction *sender)
     const int shift = Ui::objectTag(sender);
     const QVariant firm = fdsFirm->isActive() && !fdsFirm->isEmpty()
         ? fdsFirm->value(QStringLiteral("ID")) : QVariant(0);
+    lbBills->clear();
     Framework::runGuarded(this, [this, shift, firm] {
+        const int before = billCount(firm);
         Db::Query call(database(), transaction());
         call.setSql(QStringLiteral("EXECUTE PROCEDURE ADD_BILLS (?FIRM_ID, ?SHIFT)"));
         call.setParameter(QStringLiteral("FIRM_ID"), firm.isNull() ? QVariant(0) : firm);
@@ -390,10 +400,38 @@ void TfrmFirm::aAddBillsExecute(QAction *sender)
             throw;
         }
         transaction().commitRetaining();
+        const QString report = billsReport(shift, billCount(firm) - before);
+        lbBills->setText(report);
+        services().status(report, 10000);
         fdsPay->reopen();
         if (!fdsFirm->isEmpty())
             fdsFirm->refreshRecord();
     });
+}
+
+int TfrmFirm::billCount(const QVariant &firm)
+{
+    return database()
+        .queryValue(QStringLiteral("select count(*) from pay where firm_id = ? and cost < 0"), 0,
+                    {firm.isNull() ? QVariant(0) : firm})
+        .toInt();
+}
+
+// The bills run from the month after the shift's to December; when none was written the
+// months they would cover were billed before.
+QString TfrmFirm::billsReport(int shift, int written) const
+{
+    const QDate today = QDate::currentDate();
+    const int first = qMax(1, today.month() + shift + 1);
+    if (written > 0 || first > 12)
+        return Texts::billsWritten().arg(written);
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QString year = QString::number(today.year());
+    const QString last = russian.standaloneMonthName(12);
+    const QString months = first == 12
+        ? Texts::monthOfYear().arg(last, year)
+        : Texts::monthsOfYear().arg(russian.standaloneMonthName(first), last, year);
+    return Texts::billsAlreadyThere().arg(months);
 }
 
 void TfrmFirm::FirmReportClick(QAction *item)
@@ -489,6 +527,10 @@ void TfrmFirm::runImport(Accounting::PaymentReader &reader, PaymentSource source
         });
     progress.close(); // a failure closes it as it goes
     services().logLines(result.log + QStringList{result.summary()}, true);
+    // the statements behind the rows, for whoever looks into an import
+    if (Ui::SettingsStore::program().readBool(Texts::importCategory(),
+                                              Texts::detailedImportLogSetting(), false))
+        services().logLines(result.statements, true);
     fdsFirm->reopen();
     Framework::showInformation(this, result.summary());
 }

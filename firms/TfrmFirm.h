@@ -8,6 +8,7 @@
 #include "platform/ui/ChildMenuProvider.h"
 
 class QComboBox;
+class QLabel;
 
 namespace Firms {
 class FirmChangeWatcher;
@@ -49,6 +50,7 @@ public:
     QAction *aAddBills0;
     QAction *aAddBills;
     QMenu *pmPays;
+    QLabel *lbBills; // what the last bill command wrote, beside the bill buttons
 
     // Re-reads the register for the business field chosen in ComboBox1.
     void ComboBox1Change();
@@ -90,6 +92,8 @@ private:
     void refreshFirmAfterPost();
     bool confirmFirm();
     bool askKindAndDecision();
+    int billCount(const QVariant &firm);
+    QString billsReport(int shift, int written) const;
 
     void editEnded();
 

@@ -132,7 +132,6 @@ void TnxChildForm::declareGrid(const DeclaredGrid &declared)
     built->setFitToWidth(declared.isFitToWidth());
     if (declared.isReadOnly())
         built->setReadOnly(true);
-    built->setFindAsYouType(declared.isFindAsYouType());
     if (declared.navigatorButtons())
         built->setNavigatorButtons(*declared.navigatorButtons());
     if (!declared.hintText().isEmpty())

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QTableView>
+#include <QTimer>
 
 namespace Framework {
 
@@ -47,8 +48,18 @@ void TnxChildForm::prepareGrid(Grid::DBGrid *grid)
     connect(grid, &Grid::DBGrid::columnLayoutChanged, this, [grid, layoutSection] {
         storeColumnLayout(layoutSection, grid->saveColumnLayout());
     });
-    connect(grid, &Grid::DBGrid::errorOccurred, this,
-            [this](const QString &message) { showError(this, message); });
+    connect(grid, &Grid::DBGrid::errorOccurred, this, [this, grid](const QString &message) {
+        const bool hadFocus = grid->isAncestorOf(QApplication::focusWidget());
+        showError(this, message);
+        // the message took the keyboard, and the cell editor that had it may be gone: the
+        // grid takes it back, so "Сохранить" and the keys work on the row left in edit
+        if (hadFocus) {
+            QTimer::singleShot(0, grid, [grid] {
+                if (!grid->isAncestorOf(QApplication::focusWidget()))
+                    grid->setFocus(Qt::OtherFocusReason);
+            });
+        }
+    });
     connect(grid, &Grid::DBGrid::noteRequested, this,
             [this](const QString &text) { m_services.status(text, NoteMilliseconds); });
 }

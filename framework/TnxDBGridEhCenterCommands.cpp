@@ -65,8 +65,6 @@ void TnxDBGridEhCenter::ConditionClick(QAction *item)
     // the rows go: a pending change is posted first, and a refused one keeps the condition
     if (!runGuarded(grid, [dataSet] { dataSet->postPending(); }))
         return;
-    if (condition->enabled)
-        grid->setFooterVisible(false);
     {
         WaitCursor wait;
         // a radio group's other members are switched off with it

@@ -399,12 +399,6 @@ DeclaredGrid &DeclaredGrid::readOnly()
     return *this;
 }
 
-DeclaredGrid &DeclaredGrid::findAsYouType()
-{
-    m_findAsYouType = true;
-    return *this;
-}
-
 DeclaredGrid &DeclaredGrid::navigator(const QList<Grid::NavigatorButton> &buttons)
 {
     m_navigator = buttons;

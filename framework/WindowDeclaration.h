@@ -186,7 +186,6 @@ public:
     DeclaredGrid &detailToolBar(const char *name);
     DeclaredGrid &fitToWidth();
     DeclaredGrid &readOnly();
-    DeclaredGrid &findAsYouType();
     DeclaredGrid &navigator(const QList<Grid::NavigatorButton> &buttons);
     DeclaredGrid &hint(const QString &hint);
     // A delete asks first; that is so unless the declaration says why not.
@@ -208,7 +207,6 @@ public:
     const QString &holderClass() const { return m_holder; }
     bool isFitToWidth() const { return m_fitToWidth; }
     bool isReadOnly() const { return m_readOnly; }
-    bool isFindAsYouType() const { return m_findAsYouType; }
     const std::optional<QList<Grid::NavigatorButton>> &navigatorButtons() const
     {
         return m_navigator;
@@ -230,7 +228,6 @@ private:
     QString m_holder;
     bool m_fitToWidth = false;
     bool m_readOnly = false;
-    bool m_findAsYouType = false;
     std::optional<QList<Grid::NavigatorButton>> m_navigator;
     QString m_hint;
     bool m_confirmDelete = true;

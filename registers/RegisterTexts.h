@@ -98,6 +98,9 @@ inline QString logNewValue() { return tr("Стало"); }
 inline QString logAdded() { return tr("добавление"); }
 inline QString logChanged() { return tr("изменение"); }
 inline QString logDeleted() { return tr("удаление"); }
+inline QString logNoRole() { return tr("без роли"); }
+inline QString logColumnValue() { return tr("%1: %2"); }
+inline QString logValueSeparator() { return tr("; "); }
 inline QString logTableFirm() { return tr("Фирмы"); }
 inline QString logTableDecision() { return tr("Решения"); }
 inline QString logTablePay() { return tr("Счета и платежи"); }

@@ -5,6 +5,9 @@
 #include "framework/MessageBoxes.h"
 #include "framework/WindowDeclaration.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/grid/ColumnTitle.h"
 #include "platform/grid/DBGrid.h"
 
 #include <QComboBox>
@@ -13,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace Registers {
@@ -69,7 +73,67 @@ QString operationCaption(const QVariant &value)
     return code;
 }
 
-DeclaredDataSet logRows()
+QString roleCaption(const QVariant &value)
+{
+    const QString role = value.toString().trimmed();
+    return role.isEmpty() || role == QLatin1String("NONE") ? Texts::logNoRole() : role;
+}
+
+// A column as staff know it: the title its description gives, else its name.
+QString columnTitle(Db::Database &database, const QString &table, const QString &column)
+{
+    QString description;
+    try {
+        description = database.columnDescriptions(table).value(column);
+    } catch (const Db::Error &) {
+        return column; // the catalogue unread: the name still says which column
+    }
+    return description.isEmpty() ? column : Grid::ColumnTitle::parse(description).joined();
+}
+
+// An added or deleted record is logged as "COLUMN=value; ..." (the values as the server
+// wrote them): each column goes by its title.
+QString titledRecord(Db::Database &database, const QString &table, const QString &record)
+{
+    static const QRegularExpression column(QStringLiteral("(^|; )([A-Z][A-Z0-9_$]*)="));
+    QStringList parts;
+    QRegularExpressionMatchIterator found = column.globalMatch(record);
+    QList<QRegularExpressionMatch> matches;
+    while (found.hasNext())
+        matches.append(found.next());
+    if (matches.isEmpty())
+        return record;
+    for (qsizetype i = 0; i < matches.size(); ++i) {
+        const qsizetype start = matches[i].capturedEnd();
+        const qsizetype end =
+            i + 1 < matches.size() ? matches[i + 1].capturedStart() : record.size();
+        parts.append(Texts::logColumnValue().arg(
+            columnTitle(database, table, matches[i].captured(2)),
+            record.mid(start, end - start)));
+    }
+    return parts.join(Texts::logValueSeparator());
+}
+
+QVariant valueOf(const Db::DataSet &log, int row, const char *field)
+{
+    return log.value(row, log.fieldIndex(QString::fromLatin1(field)));
+}
+
+// The old or new value: a changed column's value as it is, a whole record with titles.
+Framework::DeclaredField recordValue(const char *name, const char *stored, const QString &title,
+                                     Db::Database *database)
+{
+    return DeclaredField(name).title(title).kind(Db::FieldKind::Text, 4000).longText().width(30)
+        .calculated([database, stored](const Db::DataSet &log, int row) -> QVariant {
+            const QVariant value = valueOf(log, row, stored);
+            if (value.isNull() || !valueOf(log, row, "COLUMN_NAME").isNull())
+                return value;
+            return titledRecord(*database, valueOf(log, row, "TABLE_NAME").toString().trimmed(),
+                                value.toString());
+        });
+}
+
+DeclaredDataSet logRows(Db::Database *database)
 {
     return DeclaredDataSet("fdsLog")
         .select(QString::fromLatin1(logStatement))
@@ -82,16 +146,29 @@ DeclaredDataSet logRows()
         .fields({DeclaredField("CHANGED_AT").title(Texts::logWhen())
                      .displayFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss")).width(21),
                  DeclaredField("USER_NAME").title(Texts::logUser()).width(15),
-                 DeclaredField("ROLE_NAME").title(Texts::logRole()).width(19),
+                 DeclaredField("ROLE_NAME").title(Texts::logRole()).displayText(&roleCaption)
+                     .width(19),
                  DeclaredField("TABLE_NAME").title(Texts::logTable()).displayText(&tableCaption)
                      .width(17),
                  DeclaredField("OPERATION").title(Texts::logOperation())
                      .displayText(&operationCaption).width(13),
                  DeclaredField("FIRM_NAME").title(Texts::logFirm()).width(30),
                  DeclaredField("ROW_KEY").title(Texts::logRowKey()).width(20),
-                 DeclaredField("COLUMN_NAME").title(Texts::logColumn()).width(14),
-                 DeclaredField("OLD_VALUE").title(Texts::logOldValue()).longText().width(30),
-                 DeclaredField("NEW_VALUE").title(Texts::logNewValue()).longText().width(30),
+                 DeclaredField("ColumnTitle").title(Texts::logColumn())
+                     .kind(Db::FieldKind::Text, 200).width(20)
+                     .calculated([database](const Db::DataSet &log, int row) -> QVariant {
+                         const QVariant column = valueOf(log, row, "COLUMN_NAME");
+                         if (column.isNull())
+                             return QVariant();
+                         return columnTitle(*database,
+                                            valueOf(log, row, "TABLE_NAME").toString().trimmed(),
+                                            column.toString().trimmed());
+                     }),
+                 recordValue("OldValue", "OLD_VALUE", Texts::logOldValue(), database),
+                 recordValue("NewValue", "NEW_VALUE", Texts::logNewValue(), database),
+                 DeclaredField("COLUMN_NAME").hidden(),
+                 DeclaredField("OLD_VALUE").hidden(),
+                 DeclaredField("NEW_VALUE").hidden(),
                  DeclaredField("ID").hidden(),
                  DeclaredField("FIRM_ID").hidden()});
 }
@@ -107,7 +184,7 @@ TfrmChangeLog::TfrmChangeLog(const Framework::WindowContext &context, QWidget *p
                 .dataSet(listDataSet("fdsUsers",
                                      "select distinct USER_NAME from CHANGE_LOG order by 1"))
                 .dataSet(listDataSet("fdsFirmList", "select ID, NAME from FIRM order by NAME"))
-                .dataSet(logRows())
+                .dataSet(logRows(&database()))
                 .grid(Framework::DeclaredGrid("DBGridEh1", "fdsLog").readOnly().fitToWidth()));
     fdsLog = dataSet(QStringLiteral("fdsLog"));
     fdsUsers = dataSet(QStringLiteral("fdsUsers"));

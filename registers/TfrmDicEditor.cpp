@@ -67,8 +67,7 @@ TfrmDicEditor::TfrmDicEditor(const Framework::WindowContext &context, QWidget *p
                           .fitToWidth().readOnly()
                           .navigator({NavigatorButton::First, NavigatorButton::Prior,
                                       NavigatorButton::Next, NavigatorButton::Last}))
-                .grid(Framework::DeclaredGrid("DBGridEh2", "fdsDic").holder("QGroupBox")
-                          .findAsYouType()));
+                .grid(Framework::DeclaredGrid("DBGridEh2", "fdsDic").holder("QGroupBox")));
     fdsDicList = dataSet(QStringLiteral("fdsDicList"));
     fdsDic = dataSet(QStringLiteral("fdsDic"));
     DBGridEh1 = grid(QStringLiteral("DBGridEh1"));

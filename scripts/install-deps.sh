@@ -7,6 +7,9 @@
 # dpkg-dev (dpkg-shlibdeps) and file let CPack declare the package's dependencies; lintian and
 # desktop-file-utils check the package in its test. iproute2 (ss) lets the server scripts check
 # on which addresses the trial server listens.
+# breeze-icon-theme gives the tool bar its pictures (SVG, drawn through libqt6svg6's plug-in).
+# xvfb, dbus, at-spi2-core and python3-pyatspi run the program on a virtual screen and read its
+# windows as a screen reader does, in the GUI smoke test; xwd (x11-apps) takes its screenshots.
 set -eu
 
 packages="
@@ -32,6 +35,14 @@ packages="
     file
     lintian
     desktop-file-utils
+    breeze-icon-theme
+    libqt6svg6
+    xvfb
+    x11-apps
+    xauth
+    dbus
+    at-spi2-core
+    python3-pyatspi
 "
 
 missing=""

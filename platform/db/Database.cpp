@@ -254,6 +254,7 @@ QVariant Database::queryValue(const QString &sql, int column, const QVariantList
     return result;
 }
 
+// A selectable procedure's output parameters are described as a table's columns are.
 const QHash<QString, QString> &Database::columnDescriptions(const QString &relation)
 {
     const QString table = relation.trimmed().toUpper();
@@ -263,8 +264,12 @@ const QHash<QString, QString> &Database::columnDescriptions(const QString &relat
     QHash<QString, QString> descriptions;
     runInInternalTransaction(
         QStringLiteral("select trim(rdb$field_name), rdb$description from rdb$relation_fields "
-                       "where rdb$relation_name = ? and rdb$description is not null"),
-        {table}, [&](Query &query) {
+                       "where rdb$relation_name = ? and rdb$description is not null "
+                       "union all "
+                       "select trim(rdb$parameter_name), rdb$description "
+                       "from rdb$procedure_parameters where rdb$procedure_name = ? "
+                       "and rdb$parameter_type = 1 and rdb$description is not null"),
+        {table, table}, [&](Query &query) {
             while (query.next())
                 descriptions.insert(query.value(0).toString(), query.value(1).toString().trimmed());
         });

@@ -2,6 +2,7 @@
 
 #include "DBGrid.h"
 
+#include "ConditionBar.h"
 #include "DataSetModel.h"
 #include "ExtraPanel.h"
 #include "FooterBar.h"
@@ -38,6 +39,7 @@ DBGrid::DBGrid(QWidget *parent)
     , m_footer(new Internal::FooterBar(m_header, m_view))
     , m_totals(new FooterTotals(this))
     , m_search(new Internal::SearchPanel(this))
+    , m_conditions(new Internal::ConditionBar(this))
     , m_extra(new Internal::ExtraPanel(this))
     , m_delegate(new Internal::GridDelegate(m_model, this))
     , m_refreshTimer(new QTimer(this))
@@ -60,6 +62,7 @@ void DBGrid::buildWidgets()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(m_conditions);
     layout->addWidget(m_search);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_extra);
@@ -118,9 +121,13 @@ void DBGrid::connectWidgets()
     connect(m_search, &Internal::SearchPanel::findNext, this, &DBGrid::findNext);
     connect(m_search, &Internal::SearchPanel::findPrevious, this, &DBGrid::findPrevious);
     connect(m_search, &Internal::SearchPanel::filterToggled, this, &DBGrid::setSearchFilter);
-    connect(m_search, &Internal::SearchPanel::closeRequested, this,
-            [this] { setSearchPanelVisible(false); });
+    connect(m_search, &Internal::SearchPanel::closeRequested, this, [this] {
+        setSearchPanelVisible(false);
+        m_view->setFocus(Qt::ShortcutFocusReason);
+    });
     connect(m_extra, &Internal::ExtraPanel::navigate, this, &DBGrid::navigate);
+    connect(m_conditions, &Internal::ConditionBar::clearRequested, this,
+            &DBGrid::clearConditions);
     connect(m_refreshTimer, &QTimer::timeout, this, &DBGrid::refreshPanels);
     connect(m_totals, &FooterTotals::changed, this, &DBGrid::refreshFooter);
     connect(m_totals, &FooterTotals::fetchFailed, this, &DBGrid::errorOccurred);
@@ -163,11 +170,16 @@ void DBGrid::fillIndicatorMenu(QMenu *menu)
 
 void DBGrid::showIndicatorMenu()
 {
+    if (m_corner)
+        showIndicatorMenuAt(m_corner->mapToGlobal(QPoint(0, m_corner->height())));
+}
+
+void DBGrid::showIndicatorMenuAt(const QPoint &globalPosition)
+{
     QMenu menu(this);
     fillIndicatorMenu(&menu);
-    if (menu.isEmpty() || !m_corner)
-        return;
-    menu.exec(m_corner->mapToGlobal(QPoint(0, m_corner->height())));
+    if (!menu.isEmpty())
+        menu.exec(globalPosition);
 }
 
 void DBGrid::cellEditButtonClicked(const QModelIndex &index)
@@ -206,9 +218,27 @@ bool DBGrid::eventFilter(QObject *watched, QEvent *event)
             return true;
         if (refuseTypingOnReadOnly(static_cast<QAbstractItemView *>(watched), key))
             return true;
-        if (m_findAsYouType && key->matches(QKeySequence::Find)) {
+        if (key->matches(QKeySequence::Find)) {
             setSearchPanelVisible(true);
             m_search->focusText();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && m_dataSet
+            && m_dataSet->isEditing()) {
+            Db::DataSet *data = m_dataSet;
+            guard([data] { data->cancel(); }); // a new row goes, a changed one is as it was
+            return true;
+        }
+        if (key->modifiers() == Qt::AltModifier
+            && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+            if (key->key() == Qt::Key_Up)
+                closeDetail();
+            else if (m_dataSet && detailRow() != m_dataSet->currentRow())
+                openDetail(m_dataSet->currentRow());
+            return true;
+        }
+        if (key->key() == Qt::Key_F3 && isSearchPanelVisible()) {
+            find(!(key->modifiers() & Qt::ShiftModifier));
             return true;
         }
     }
@@ -282,6 +312,7 @@ void DBGrid::setDataSet(Db::DataSet *dataSet)
     connectDataSet();
     applyColumnsToHeader();
     syncViewToDataSet();
+    refreshConditions();
 }
 
 Db::DataSet *DBGrid::dataSet() const
@@ -301,7 +332,10 @@ void DBGrid::connectDataSet()
             scheduleRefresh();
             m_view->viewport()->update(); // the current row's tint moves with it
         }),
-        connect(data, &Db::DataSet::resetDone, this, refresh),
+        connect(data, &Db::DataSet::resetDone, this, [this] {
+            refreshConditions();
+            scheduleRefresh();
+        }),
         connect(data, &Db::DataSet::rowsInserted, this, refresh),
         connect(data, &Db::DataSet::rowsRemoved, this, refresh),
         connect(data, &Db::DataSet::posted, this, refresh),

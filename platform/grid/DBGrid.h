@@ -5,6 +5,7 @@
 #include "ExportFormat.h"
 #include "ExportTable.h"
 #include "ExtraPanel.h"
+#include "PrintLayout.h"
 
 #include <QHash>
 #include <QPointer>
@@ -15,6 +16,7 @@
 class QAbstractButton;
 class QAbstractItemView;
 class QKeyEvent;
+class QLabel;
 class QMenu;
 class QMimeData;
 class QModelIndex;
@@ -36,6 +38,7 @@ class FooterBar;
 class GridDelegate;
 class GridHeader;
 class GridView;
+class ConditionBar;
 class IndicatorHeader;
 class SearchPanel;
 class FrozenColumns;
@@ -143,12 +146,21 @@ public:
     bool findPrevious();
     void setSearchFilter(bool on);
     bool isSearchFilterOn() const { return m_searchFilter; }
-    // Ctrl+F in the grid opens the search panel, and what is typed there is looked for at
-    // once: the current cell stays while it matches, else the next match becomes current.
+    // Ctrl+F in the grid opens the search panel with the keyboard in it; Enter and F3 find the
+    // next match, Shift+F3 the previous, Esc closes the panel. With find-as-you-type (on by
+    // default) what is typed is looked for at once: the current cell stays while it matches,
+    // else the next match becomes current.
     void setFindAsYouType(bool on) { m_findAsYouType = on; }
     bool findsAsYouType() const { return m_findAsYouType; }
 
-    // Detail panel. The widget is the grid's from now on; it is shown under the row.
+    // The line above the rows naming the dataset's switched-on conditions (role conditions
+    // aside); its button switches them off and reads the rows again.
+    QString conditionText() const;
+    void clearConditions();
+
+    // Detail panel. The widget is the grid's from now on; it is shown under the row. Besides
+    // the box in the indicator column, Alt+Down opens it under the current row, Alt+Up closes
+    // it.
     void setDetailWidget(QWidget *widget);
     QWidget *detailWidget() const { return m_detailWidget; }
     void setDetailOpenHandler(DetailOpenHandler handler) { m_detailHandler = std::move(handler); }
@@ -168,7 +180,9 @@ public:
     static void setDefaultIndicatorMenuProvider(IndicatorMenuProvider provider);
     // Fills `menu` by the grid's provider, else the default one.
     void fillIndicatorMenu(QMenu *menu);
+    // The command menu under the corner button, or at a point of the screen.
     void showIndicatorMenu();
+    void showIndicatorMenuAt(const QPoint &globalPosition);
     void setCellStyleProvider(CellStyleProvider provider);
     void setTitleFontProvider(TitleFontProvider provider);
 
@@ -190,6 +204,8 @@ public:
     ExportTable exportTable() const;
     void exportToFile(const QString &fileName, ExportFormat format) const;
     void print(QPrinter *printer) const;
+    // The page orientation, scale and column bands print() uses on this printer's paper.
+    PrintLayout printLayout(const QPrinter &printer) const;
     void printPreview();
 
     // The sort mark of a column whose rows the query orders already: shown in its title
@@ -281,6 +297,7 @@ private:
     bool find(bool forward);
     void scheduleRefresh();
     void refreshPanels();
+    void refreshConditions();
     void refreshFooter();
     void updateFooterRequests();
     void refreshAggregate();
@@ -289,11 +306,14 @@ private:
     void layoutEdited();
     void announceLayout();
     bool guard(const std::function<void()> &action);
+    QList<double> printWidths() const;
     bool editButtonShortcut(QKeyEvent *event);
     bool refuseTypingOnReadOnly(QAbstractItemView *view, QKeyEvent *event);
     QString cellText(int row, int column) const;
     void columnDropDown(const QModelIndex &index);
     void createGroupView();
+    QWidget *createGroupBar();
+    void refreshGroupBar();
     void scheduleGroupRebuild();
     void rebuildGroups();
 
@@ -304,6 +324,7 @@ private:
     Internal::FooterBar *m_footer;
     FooterTotals *m_totals;
     Internal::SearchPanel *m_search;
+    Internal::ConditionBar *m_conditions;
     Internal::ExtraPanel *m_extra;
     Internal::GridDelegate *m_delegate;
     Internal::FrozenColumns *m_frozen = nullptr;
@@ -322,7 +343,7 @@ private:
     QHash<int, QString> m_filterTexts;
     QString m_searchText;
     bool m_searchFilter = false;
-    bool m_findAsYouType = false;
+    bool m_findAsYouType = true;
     bool m_localSort = true;
     bool m_insertAllowed = true;
     bool m_fitToWidth = false;
@@ -339,6 +360,8 @@ private:
     QList<QPair<QString, DropHandler>> m_dropHandlers;
     QList<int> m_groupColumns;
     QTreeView *m_groupView = nullptr;
+    QWidget *m_groupBar = nullptr; // above the tree: commands, what groups, a way back
+    QLabel *m_groupLabel = nullptr;
     GroupModel *m_groupModel = nullptr;
     bool m_groupRebuildPending = false;
 };

@@ -4,12 +4,16 @@
 
 #include "DataSetModel.h"
 #include "GridView.h"
+#include "GridTexts.h"
 #include "GroupModel.h"
 
 #include "platform/db/DataSet.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -26,6 +30,7 @@ void DBGrid::setGroupColumns(const QList<int> &columns)
     if (valid.isEmpty()) {
         if (m_groupView) {
             m_groupView->hide();
+            m_groupBar->hide();
             m_groupModel->setGroupColumns({});
         }
         m_view->show();
@@ -40,8 +45,47 @@ void DBGrid::setGroupColumns(const QList<int> &columns)
     if (!m_groupView)
         createGroupView();
     rebuildGroups();
+    refreshGroupBar();
     m_view->hide();
+    m_groupBar->show();
     m_groupView->show();
+}
+
+// The grouped rows keep the grid's command menu: the bar's button and the tree's context menu
+// open it, and the bar says what groups the rows with a button that ends the grouping.
+QWidget *DBGrid::createGroupBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("groupBar"));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto *commands = new QToolButton(bar);
+    commands->setObjectName(QStringLiteral("groupCommands"));
+    commands->setArrowType(Qt::DownArrow);
+    commands->setToolTip(Texts::gridCommands());
+    commands->setAccessibleName(Texts::gridCommands());
+    connect(commands, &QToolButton::clicked, this, [this, commands] {
+        showIndicatorMenuAt(commands->mapToGlobal(QPoint(0, commands->height())));
+    });
+    m_groupLabel = new QLabel(bar);
+    auto *ungroup = new QToolButton(bar);
+    ungroup->setObjectName(QStringLiteral("ungroup"));
+    ungroup->setText(Texts::ungroup());
+    ungroup->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(ungroup, &QToolButton::clicked, this, [this] { setGroupColumns({}); });
+    layout->addWidget(commands);
+    layout->addWidget(m_groupLabel);
+    layout->addWidget(ungroup);
+    layout->addStretch(1);
+    return bar;
+}
+
+void DBGrid::refreshGroupBar()
+{
+    QStringList titles;
+    for (const int column : std::as_const(m_groupColumns))
+        titles.append(m_model->title(column).joined());
+    m_groupLabel->setText(Texts::groupedBy().arg(titles.join(Texts::groupSeparator())));
 }
 
 void DBGrid::createGroupView()
@@ -55,8 +99,16 @@ void DBGrid::createGroupView()
     m_groupView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_groupView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_groupView->header()->setStretchLastSection(false);
-    if (auto *box = qobject_cast<QVBoxLayout *>(layout()))
-        box->insertWidget(box->indexOf(m_view) + 1, m_groupView, 1);
+    m_groupView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_groupView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) {
+                showIndicatorMenuAt(m_groupView->viewport()->mapToGlobal(position));
+            });
+    m_groupBar = createGroupBar();
+    if (auto *box = qobject_cast<QVBoxLayout *>(layout())) {
+        box->insertWidget(box->indexOf(m_view) + 1, m_groupBar);
+        box->insertWidget(box->indexOf(m_groupBar) + 1, m_groupView, 1);
+    }
     // the groups follow the rows: a reopen, a sort, a filter, a posted change
     connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::scheduleGroupRebuild);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &DBGrid::scheduleGroupRebuild);

@@ -4,6 +4,7 @@
 
 #include "DataSetModel.h"
 #include "DetailPanel.h"
+#include "ConditionBar.h"
 #include "ExtraPanel.h"
 #include "FooterBar.h"
 #include "FooterTotals.h"
@@ -109,6 +110,44 @@ void DBGrid::setExtraPanelVisible(bool visible)
 bool DBGrid::isExtraPanelVisible() const
 {
     return !m_extra->isHidden();
+}
+
+// The conditions are switched and then applied by reopening: the bar follows the reopen.
+void DBGrid::refreshConditions()
+{
+    QStringList captions;
+    if (m_dataSet) {
+        for (const Db::Condition &condition : m_dataSet->conditions()) {
+            if (condition.enabled && !condition.isRoleCondition())
+                captions.append(condition.caption());
+        }
+    }
+    m_conditions->setConditions(captions);
+}
+
+QString DBGrid::conditionText() const
+{
+    return m_conditions->isHidden() ? QString() : m_conditions->text();
+}
+
+void DBGrid::clearConditions()
+{
+    if (!m_dataSet)
+        return;
+    Db::DataSet *data = m_dataSet;
+    // the rows go: a pending change is posted first, and a refused one keeps the conditions
+    guard([data] {
+        data->postPending();
+        QStringList names;
+        for (const Db::Condition &condition : data->conditions()) {
+            if (condition.enabled && !condition.isRoleCondition())
+                names.append(condition.name);
+        }
+        for (const QString &name : std::as_const(names))
+            data->setConditionEnabled(name, false);
+        data->applyConditions();
+    });
+    refreshConditions();
 }
 
 void DBGrid::scheduleRefresh()

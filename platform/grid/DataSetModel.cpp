@@ -306,8 +306,9 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    // the panel's row is no cell: the arrow keys step over it to the next row
     if (isDetailRow(index.row()))
-        return Qt::ItemIsEnabled;
+        return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const Db::Field *f = field(index.column());
     const int row = dataRow(index.row());

@@ -43,12 +43,20 @@ inline QString memoTitle() { return tr("Текст поля «%1»"); }
 inline QString editButtonHint() { return tr("Выбрать значение"); }
 inline QString printTitle() { return tr("Просмотр"); }
 inline QString pageNumber() { return tr("Страница %1 из %2"); }
+inline QString printScaled() { return tr("Уменьшено до %1 %, чтобы колонки поместились"); }
+inline QString printColumns() { return tr("Колонки %1–%2 из %3"); }
 inline QString sheetName() { return tr("Лист%1"); }
 inline QString yes() { return tr("Да"); }
 inline QString no() { return tr("Нет"); }
 inline QString cannotWriteFile() { return tr("Не удалось записать файл «%1»: %2"); }
 inline QString groupCaption() { return tr("%1: %2 (строк: %3)"); }
 inline QString groupEmptyValue() { return tr("(пусто)"); }
+inline QString groupedBy() { return tr("Группировка: %1"); }
+inline QString groupSeparator() { return tr(", "); }
+inline QString ungroup() { return tr("Без группировки"); }
+inline QString gridCommands() { return tr("Команды таблицы"); }
+inline QString conditionsOn() { return tr("Отбор: %1"); }
+inline QString clearConditions() { return tr("Снять отбор: показать все строки"); }
 inline QString workbookNotMade() { return tr("не удалось начать книгу Excel"); }
 inline QString workbookNotWritten() { return tr("книга Excel не записана (%1)"); }
 inline QString expandHint() { return tr("Показать подробности записи"); }

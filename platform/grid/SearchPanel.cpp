@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -47,6 +48,30 @@ SearchPanel::SearchPanel(QWidget *parent)
     connect(previous, &QToolButton::clicked, this, &SearchPanel::findPrevious);
     connect(m_filter, &QCheckBox::toggled, this, &SearchPanel::filterToggled);
     connect(close, &QToolButton::clicked, this, &SearchPanel::closeRequested);
+    m_edit->installEventFilter(this);
+    m_edit->setAccessibleName(Texts::searchPlaceholder());
+}
+
+// Esc and F3 belong to the search while its text has the keyboard: a window's own Esc or
+// shortcut must not take them first.
+bool SearchPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_edit
+        || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Escape && key->key() != Qt::Key_F3)
+        return QWidget::eventFilter(watched, event);
+    event->accept();
+    if (event->type() == QEvent::ShortcutOverride)
+        return true;
+    if (key->key() == Qt::Key_Escape)
+        emit closeRequested();
+    else if (key->modifiers() & Qt::ShiftModifier)
+        emit findPrevious();
+    else
+        emit findNext();
+    return true;
 }
 
 QString SearchPanel::text() const

@@ -22,6 +22,9 @@ public:
     // Puts the keyboard into the search text, all of it selected.
     void focusText();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void textChanged(const QString &text);
     void findNext();

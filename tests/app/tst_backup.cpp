@@ -237,6 +237,12 @@ void tst_Backup::backup()
         QCOMPARE(log->windowTitle(), QStringLiteral("Протокол резервного копирования"));
         QVERIFY(log->lines()->count() > 20);
         QCOMPARE(log->lines()->currentRow(), log->lines()->count() - 1);
+        // the server's English log ends with a Russian line saying how it went
+        const QString last = log->lines()->item(log->lines()->count() - 1)->text();
+        QVERIFY2(last.startsWith(QStringLiteral("Резервная копия создана: "))
+                     && last.contains(QFileInfo(file).fileName())
+                     && last.contains(QStringLiteral(" МБ, за ")),
+                 qPrintable(last));
         QVERIFY(log->okButton()->isEnabled());
         QPointer<TfrmVerbose> closed = log;
         log->okButton()->click();

@@ -7,6 +7,7 @@
 
 #include "app/ErrorGuard.h"
 #include "app/HistoryFile.h"
+#include "app/TfrmHistory.h"
 #include "app/ProcessSetup.h"
 #include "app/Tdm.h"
 #include "app/TfrmMain.h"
@@ -144,7 +145,7 @@ void tst_MainWindow::registerActions()
                         .arg(action->isCheckable()));
     }
     QCOMPARE(rows, QStringList({
-        QStringLiteral("aFirm Фирмы Фирмы-заявители 1"),
+        QStringLiteral("aFirm Фирмы Реестр фирм — членов ВИРДА 1"),
         QStringLiteral("Action2 Приказы Приказы 1"),
         QStringLiteral("aProtocol Протоколы  1"),
         QStringLiteral("aPerson Персоны  1"),
@@ -389,12 +390,23 @@ void tst_MainWindow::historyArgument()
     QFETCH(QStringList, arguments);
     QFETCH(bool, opened);
     auto main = createMain(arguments);
-    const QUrl history = QUrl::fromLocalFile(QDir::current().absoluteFilePath(
-        QStringLiteral("history.txt")));
-    QCOMPARE(m_opened, opened ? QList<QUrl>({history}) : QList<QUrl>());
-    m_opened.clear();
+    const auto history = [&main] { return main->findChild<TfrmHistory *>(); };
+    QCOMPARE(history() != nullptr, opened);
+    delete history();
     QTest::keyClick(main.get(), Qt::Key_H, Qt::ControlModifier);
-    QCOMPARE(m_opened, QList<QUrl>({history}));
+    TfrmHistory *shown = history();
+    QVERIFY(shown && shown->isVisible());
+    // the program's own window: no viewer of the desktop is asked
+    QVERIFY(m_opened.isEmpty());
+    const QString path =
+        historyFilePath(QDir::currentPath(), QCoreApplication::applicationDirPath());
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        QCOMPARE(shown->text(), QString::fromUtf8(file.readAll()));
+    else
+        QCOMPARE(shown->text(), QStringLiteral("Файл истории версий не найден: %1").arg(path));
+    QTest::keyClick(main.get(), Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(main->findChildren<TfrmHistory *>().size(), 1);
 }
 
 void tst_MainWindow::historyFileFound_data()

@@ -424,6 +424,11 @@ void tst_SeveralUsers::changeLogWindowChooses()
     };
     QVERIFY(values("USER_NAME").contains(QStringLiteral("STAFF1")));
     QVERIFY(values("USER_NAME").contains(QStringLiteral("BOOK1")));
+    // what staff read: titles of columns, no technical role name, a record column by column
+    QVERIFY(values("ColumnTitle").contains(QStringLiteral("Название фирмы")));
+    QVERIFY(!values("ROLE_NAME").contains(QStringLiteral("NONE")));
+    for (const QString &record : values("NewValue") + values("OldValue"))
+        QVERIFY2(!record.contains(QStringLiteral("ID=")), qPrintable(record));
 
     window.cbUser->setCurrentIndex(window.cbUser->findText(QStringLiteral("STAFF1")));
     window.cbTable->setCurrentIndex(window.cbTable->findText(QStringLiteral("Фирмы")));

@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -78,6 +79,7 @@ private slots:
     void reportVariables();
     void gridOfFirms();
     void panelOpensAgainAfterARefresh();
+    void everyTabShowsItsGrid();
     void windowPropertiesKept();
 
 private:
@@ -344,8 +346,10 @@ void tst_FirmRegister::bankStatementImported()
                  "from pay where source = 'банк'")).toString(),
              QStringLiteral("10 2024-01-09 членские 15000.50"));
     QVERIFY(!logged.isEmpty());
-    QVERIFY2(logged.constFirst().contains(QStringLiteral("Членский взнос за 2024 год")),
-             qPrintable(logged.constFirst()));
+    // a line a payment as staff read it; the statements only in the detailed log
+    QCOMPARE(logged.constFirst(),
+             QString::fromUtf8("9 янв 2024  Стройтрест  15\u00A0000,50  членские"));
+    QVERIFY(!logged.join(QLatin1Char('\n')).contains(QStringLiteral("insert into")));
     QVERIFY(firms->fdsFirm->isActive());
     firms.reset();
     transaction.commit();
@@ -668,6 +672,7 @@ void tst_FirmRegister::bills()
     };
     firms->aAddBills0->trigger();
     QCOMPARE(stored(), months);
+    QCOMPARE(firms->lbBills->text(), QStringLiteral("Выставлено счетов: %1").arg(months));
     Db::DataSet *account = firms->fdsPay;
     account->fetchAll();
     QCOMPARE(account->rowCount(), 1); // the first of this month
@@ -680,6 +685,13 @@ void tst_FirmRegister::bills()
     QCOMPARE(account->rowCount(), months);
     firms->aAddBills->trigger();
     QCOMPARE(stored(), months);
+    firms->aAddBills0->trigger();
+    QCOMPARE(stored(), months);
+    const QString year = QString::number(QDate::currentDate().year());
+    QVERIFY2(firms->lbBills->text().startsWith(QStringLiteral("Счета за "))
+                 && firms->lbBills->text().endsWith(
+                     QStringLiteral("декабрь %1 уже выставлены").arg(year)),
+             qPrintable(firms->lbBills->text()));
     m_database->queryValue(QStringLiteral("delete from pay where firm_id = 4"));
 }
 
@@ -796,6 +808,27 @@ void tst_FirmRegister::panelOpensAgainAfterARefresh()
     QCOMPARE(opened, 1);
     QCOMPARE(grid->detailRow(), firms->fdsFirm->currentRow());
     QCOMPARE(firms->fdsFirm->value(QStringLiteral("LICENSE")), QVariant(QStringLiteral("Л-1")));
+    firms->close();
+}
+
+// Each tab of the firm's panel shows its grid, the account under its bill buttons.
+void tst_FirmRegister::everyTabShowsItsGrid()
+{
+    auto firms = window();
+    firms->resize(1200, 800);
+    firms->show();
+    QVERIFY(locateFirm(*firms, 1));
+    QVERIFY(firms->DBGridEh1->openDetail(firms->fdsFirm->currentRow()));
+    auto *tabs = qobject_cast<QTabWidget *>(firms->DBGridEh1->detailWidget());
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 5);
+    const QList<Grid::DBGrid *> grids = {firms->DBGridEh2, firms->DBGridEh8, firms->DBGridEh3,
+                                         firms->DBGridEh4, firms->DBGridEh5};
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        QVERIFY2(grids[tab]->isVisible(), qPrintable(tabs->tabText(tab)));
+        QVERIFY2(grids[tab]->height() > 50, qPrintable(tabs->tabText(tab)));
+    }
     firms->close();
 }
 

@@ -272,8 +272,11 @@ void tst_PaymentImport::rowsAsStored()
     QCOMPARE(m_database->queryValue(QStringLiteral(
                  "select count(*) from pay where firm_id = 2 and y = 2024 and bf is null")).toInt(),
              2);
-    QVERIFY2(result.log.constFirst().contains(QStringLiteral("''ромашка''")),
-             qPrintable(result.log.constFirst()));
+    QVERIFY2(result.statements.constFirst().contains(QStringLiteral("''ромашка''")),
+             qPrintable(result.statements.constFirst()));
+    // the log staff read: date, firm, amount and kind of each payment
+    QCOMPARE(result.log.constFirst(),
+             QString::fromUtf8("5 мар 2024  Бета  12\u00A0345,67  членские"));
 
     ListedMovements bank;
     bank.movements = {movement(QStringLiteral("7700000001"), 300000,

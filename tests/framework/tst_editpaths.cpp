@@ -8,6 +8,7 @@
 #include "platform/grid/DataSetModel.h"
 #include "platform/grid/DateLineEdit.h"
 #include "platform/grid/DBGrid.h"
+#include "platform/ui/ErrorGuard.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -98,6 +99,7 @@ private slots:
     void emptyMeansNull();
     void saveTakesTheOpenEditor();
     void insertKeyAfterAReadOnlyMenu();
+    void keyboardAfterARefusal();
     void closingPostsOrStays_data();
     void closingPostsOrStays();
 
@@ -270,6 +272,31 @@ void tst_EditPaths::insertKeyAfterAReadOnlyMenu()
     window.fdsDecisions->cancel();
     window.DBGridEh2->view()->setFocus();
     QVERIFY(!window.DatasetInsert1()->isEnabled());
+}
+
+// A refusal's message takes the keyboard away; the grid takes it back so that Ctrl+S posts the
+// row left in insert; Esc in the grid drops the new row.
+void tst_EditPaths::keyboardAfterARefusal()
+{
+    TfrmDecisions window(*m_database, *m_transaction);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QTableView *view = window.DBGridEh1->view();
+    view->setFocus();
+    const int rows = window.fdsDecisions->rowCount();
+    window.DatasetInsert1()->trigger();
+    QCOMPARE(window.fdsDecisions->state(), Db::DataSetState::Insert);
+    Ui::setErrorPresenter([](QWidget *, const QString &) {
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus(); // as a message box that takes the keyboard and goes
+    });
+    emit window.DBGridEh1->errorOccurred(QStringLiteral("Поле «ОГРН» должно быть заполнено."));
+    Ui::setErrorPresenter({});
+    QTRY_VERIFY(window.DBGridEh1->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(window.DatasetPost1()->isEnabled());
+    QTest::keyClick(view, Qt::Key_Escape);
+    QCOMPARE(window.fdsDecisions->state(), Db::DataSetState::Browse);
+    QCOMPARE(window.fdsDecisions->rowCount(), rows);
 }
 
 void tst_EditPaths::closingPostsOrStays_data()

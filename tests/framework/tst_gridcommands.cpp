@@ -41,6 +41,7 @@ private slots:
     void conditions_data();
     void conditions();
     void radioGroupSwitchesTheOtherOff();
+    void conditionsShownAboveTheGrid();
     void visibleColumns();
     void groupingFromTheMenu();
     void exportNameAndExtension_data();
@@ -164,9 +165,36 @@ void tst_GridCommands::radioGroupSwitchesTheOtherOff()
     QCOMPARE(decisions->value(QStringLiteral("ID")).toInt(), 2);
     QVERIFY(window.DBGridEh1->isFooterVisible()); // switching one on keeps the totals
     click(QStringLiteral("Исключение"));
-    QVERIFY(!window.DBGridEh1->isFooterVisible()); // switching one off drops them
+    QVERIFY(window.DBGridEh1->isFooterVisible()); // switching one off keeps them too
     decisions->fetchAll();
     QCOMPARE(decisions->rowCount(), 3);
+}
+
+// The switched-on conditions stand above the rows, role conditions aside; one click switches
+// them off and shows every row, the totals staying.
+void tst_GridCommands::conditionsShownAboveTheGrid()
+{
+    TfrmTestRegister window(*m_database, *m_transaction,
+                            {{"Прием|1", "id = 1"}, {"Переход", "id <> 2"}, {"KADRY$", "1 = 1"}});
+    Grid::DBGrid *grid = window.DBGridEh1;
+    Db::DataSet *decisions = window.fdsDecision;
+    QVERIFY(grid->conditionText().isEmpty());
+    for (const char *name : {"Прием|1", "Переход", "KADRY$"})
+        decisions->setConditionEnabled(QString::fromUtf8(name), true);
+    decisions->applyConditions();
+    QCOMPARE(grid->conditionText(), QStringLiteral("Отбор: Прием, Переход"));
+    QCOMPARE(decisions->rowCount(), 1);
+    grid->setFooterVisible(true);
+    window.show();
+    auto *clear = grid->findChild<QToolButton *>(QStringLiteral("clearConditions"));
+    QVERIFY(clear && clear->isVisible());
+    clear->click();
+    QVERIFY(grid->conditionText().isEmpty());
+    QVERIFY(!clear->isVisible());
+    QVERIFY(decisions->findCondition(QStringLiteral("KADRY$"))->enabled);
+    decisions->fetchAll();
+    QCOMPARE(decisions->rowCount(), 3);
+    QVERIFY(grid->isFooterVisible());
 }
 
 void tst_GridCommands::visibleColumns()

@@ -254,7 +254,8 @@ void tst_Registers::personsConditions()
     QCOMPARE(surnames(), QStringList({"Агеев", "Борисов", "Власов", "Глебов"}));
     // the key is the database's
     QVERIFY(!persons->isFieldEditable(0, persons->fieldIndex(QStringLiteral("ID"))));
-    QCOMPARE(titles(window.DBGridEh1).mid(0, 2), QStringList({"ID", "Фамилия"}));
+    // a column without a title of its own goes by its description, not its name
+    QCOMPARE(titles(window.DBGridEh1).mid(0, 2), QStringList({"Код", "Фамилия"}));
 }
 
 void tst_Registers::personColours_data()

@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -20,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -45,6 +49,9 @@ private slots:
     void filterFollowsChanges_data();
     void filterFollowsChanges();
     void searchPanel();
+    void searchByKeyboard();
+    void printTurnsAndSplitsWideGrids();
+    void downArrowPastThePanel();
     void footerSumsExactly();
     void footerWaitsForEveryRow();
     void footerFollowsChanges_data();
@@ -398,6 +405,7 @@ void tst_DBGrid::filterFollowsChanges()
 
 void tst_DBGrid::searchPanel()
 {
+    m_grid->setFindAsYouType(false); // the text alone moves nothing: the commands do
     m_grid->setSearchPanelVisible(true);
     m_grid->setSearchText("взнос");
     QVERIFY(m_grid->findNext()); // from the first cell on: "Членские взносы" of the first row
@@ -419,6 +427,76 @@ void tst_DBGrid::searchPanel()
     QCOMPARE(ids(), QList<int>{});
     m_grid->setSearchPanelVisible(false);
     QCOMPARE(m_pays->rowCount(), 5);
+}
+
+// Ctrl+F puts the keyboard into the search; typing finds, Enter and F3 go on, Shift+F3
+// back, Esc closes the panel and gives the keyboard back to the table.
+void tst_DBGrid::searchByKeyboard()
+{
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    QTableView *view = m_grid->view();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(m_grid->isSearchPanelVisible());
+    QWidget *typing = QApplication::focusWidget();
+    QVERIFY(typing && m_grid->isAncestorOf(typing) && typing != view);
+    for (const QChar c : QStringLiteral("взнос"))
+        QTest::sendKeyEvent(QTest::Click, typing, Qt::Key_unknown, QString(c), {});
+    QCOMPARE(m_pays->currentRow(), 0);
+    QCOMPARE(m_grid->currentColumn(), col("KIND"));
+    QTest::keyClick(typing, Qt::Key_Return);
+    QCOMPARE(m_pays->currentRow(), 1);
+    QTest::keyClick(typing, Qt::Key_F3);
+    QCOMPARE(m_pays->currentRow(), 2);
+    QTest::keyClick(typing, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(m_pays->currentRow(), 1);
+    QTest::keyClick(typing, Qt::Key_Escape);
+    QVERIFY(!m_grid->isSearchPanelVisible());
+    QCOMPARE(QApplication::focusWidget(), view);
+    QCOMPARE(m_pays->currentRow(), 1);
+}
+
+// A grid that fits portrait prints so; a wide one turns the page and, wider still, goes on
+// pages of its own column by column.
+void tst_DBGrid::printTurnsAndSplitsWideGrids()
+{
+    QTemporaryDir dir;
+    for (const int width : {60, 400}) {
+        for (int column = 0; column < m_grid->columnCount(); ++column)
+            m_grid->setColumnWidth(column, width);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QString("grid%1.pdf").arg(width)));
+        const PrintLayout layout = m_grid->printLayout(printer);
+        m_grid->print(&printer);
+        QCOMPARE(printer.pageLayout().orientation(),
+                 width == 60 ? QPageLayout::Portrait : QPageLayout::Landscape);
+        QCOMPARE(layout.split(), width == 400);
+        QVERIFY(QFileInfo(printer.outputFileName()).size() > 0);
+    }
+}
+
+// With the row panel open every Down press moves one row on, the panel following.
+void tst_DBGrid::downArrowPastThePanel()
+{
+    m_grid->setDetailWidget(new QLabel("подробности"));
+    m_grid->setDetailPanelEnabled(true);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    m_grid->view()->setFocus();
+    QTest::keyClick(m_grid->view(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(m_grid->detailRow(), 0);
+    for (int row = 1; row < 4; ++row) {
+        QTest::keyClick(m_grid->view(), Qt::Key_Down);
+        QCOMPARE(m_pays->currentRow(), row);
+        QTRY_COMPARE(m_grid->detailRow(), row);
+    }
+    QTest::keyClick(m_grid->view(), Qt::Key_Up);
+    QCOMPARE(m_pays->currentRow(), 2);
+    QTRY_COMPARE(m_grid->detailRow(), 2);
+    QTest::keyClick(m_grid->view(), Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(m_grid->detailRow(), -1);
 }
 
 void tst_DBGrid::footerSumsExactly()
@@ -964,9 +1042,25 @@ void tst_DBGrid::groupsByColumns()
     QCOMPARE(tree->header()->logicalIndex(0), col("FIRM_ID"));
     QCOMPARE(groups->index(0, col("ID")).data().toString(), QString("3"));
 
-    m_grid->setGroupColumns({});
+    // the grouped rows keep the command menu, from the bar's button and the tree's context
+    // menu, and the bar's "Без группировки" shows the table again
+    auto *bar = m_grid->findChild<QWidget *>("groupBar");
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->findChild<QLabel *>()->text(), QString("Группировка: Фирма, Платёж, Вид"));
+    int menus = 0;
+    m_grid->setIndicatorMenuProvider([&menus](DBGrid *, QMenu *menu) {
+        ++menus;
+        QTimer::singleShot(0, menu, &QMenu::close);
+        menu->addAction("Условия");
+    });
+    bar->findChild<QToolButton *>("groupCommands")->click();
+    QCOMPARE(menus, 1);
+    emit tree->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(menus, 2);
+    bar->findChild<QToolButton *>("ungroup")->click();
     QVERIFY(!m_grid->isGrouped());
     QVERIFY(!tree->isVisible());
+    QVERIFY(!bar->isVisible());
     QVERIFY(m_grid->view()->isVisible());
     QCOMPARE(m_grid->model()->rowCount(), 5);
 }

@@ -2,6 +2,7 @@
 #include "platform/grid/ColumnTitle.h"
 #include "platform/grid/ExportFormat.h"
 #include "platform/grid/FilterExpression.h"
+#include "platform/grid/PrintLayout.h"
 #include "platform/grid/ExportTable.h"
 #include "platform/grid/XlsExport.h"
 #include "platform/grid/XlsxExport.h"
@@ -22,6 +23,8 @@ class tst_GridPieces : public QObject
 private slots:
     void titles_data();
     void titles();
+    void printLayout_data();
+    void printLayout();
     void layoutRoundTrip();
     void layoutSkipsBrokenItems();
     void filterExpressions_data();
@@ -59,6 +62,42 @@ void tst_GridPieces::titles()
     const ColumnTitle parsed = ColumnTitle::parse(title);
     QTEST(parsed.levels, "levels");
     QTEST(parsed.hint, "hint");
+}
+
+// Paper of 500 points across in portrait, 750 in landscape; never below three quarters.
+void tst_GridPieces::printLayout_data()
+{
+    QTest::addColumn<QList<double>>("widths");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QString>("bands");
+    QTest::newRow("fits portrait as on screen") << QList<double>{100, 200, 150} << false << 100
+                                                << "0 1 2";
+    QTest::newRow("wider than portrait: landscape") << QList<double>{300, 300, 100} << true
+                                                    << 100 << "0 1 2";
+    QTest::newRow("a little wider than landscape: shrunk")
+        << QList<double>{300, 300, 300} << true << 83 << "0 1 2";
+    QTest::newRow("far wider: bands of whole columns at the smallest size")
+        << QList<double>{400, 400, 400, 400, 400} << true << 75 << "0 1|2 3|4";
+    QTest::newRow("one column wider than the page stands alone")
+        << QList<double>{100, 2000, 100} << true << 75 << "0|1|2";
+}
+
+void tst_GridPieces::printLayout()
+{
+    QFETCH(QList<double>, widths);
+    const Grid::PrintLayout layout = Grid::layoutForPrint(widths, 500, 750, 0.75);
+    QTEST(layout.landscape, "landscape");
+    QTEST(qRound(layout.scale * 100), "percent");
+    QStringList bands;
+    for (const QList<int> &band : layout.bands) {
+        QStringList columns;
+        for (const int column : band)
+            columns.append(QString::number(column));
+        bands.append(columns.join(' '));
+    }
+    QTEST(bands.join('|'), "bands");
+    QCOMPARE(layout.split(), layout.bands.size() > 1);
 }
 
 void tst_GridPieces::layoutRoundTrip()
