@@ -83,7 +83,9 @@ void tst_ImportCli::run()
     QVERIFY2(out.contains(output), qPrintable(out));
     QVERIFY2(err.contains(message), qPrintable(err));
     if (exitCode == 0) {
-        QVERIFY2(out.contains(QStringLiteral("Членский взнос")), qPrintable(out));
+        // a line a payment as staff read it: date, firm, amount, kind
+        QVERIFY2(out.contains(QString::fromUtf8("9 янв 2024  Стройтрест  15\u00A0000,50  членские")),
+                 qPrintable(out));
         QVERIFY2(out.endsWith(output), qPrintable(out)); // the summary is the last line
         // one line for each skipped document, with its reason
         QVERIFY2(out.contains(QStringLiteral(": исходящий платёж\n")), qPrintable(out));
