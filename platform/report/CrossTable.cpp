@@ -1,6 +1,7 @@
 #include "CrossTable.h"
 
 #include "DataSource.h"
+#include "ExactValue.h"
 #include "ReportError.h"
 #include "ReportTexts.h"
 #include "ValueText.h"
@@ -18,27 +19,11 @@ namespace Rpt {
 
 namespace {
 
+using Internal::exactValue;
+using Internal::isFloating;
+
 const QString moneyFormat = QStringLiteral("#,##0.00");
 constexpr int moneyScale = 2;
-
-std::optional<Db::Decimal> exactValue(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-        return Db::Decimal::fromInteger(value.toLongLong());
-    default:
-        if (value.metaType() == QMetaType::fromType<Db::Decimal>())
-            return value.value<Db::Decimal>();
-        return std::nullopt;
-    }
-}
-
-bool isFloating(const QVariant &value)
-{
-    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
-}
 
 double toDouble(const QVariant &value)
 {

@@ -1,6 +1,7 @@
 #include "Totals.h"
 
 #include "DataSource.h"
+#include "ExactValue.h"
 #include "ReportError.h"
 #include "ReportTexts.h"
 
@@ -10,28 +11,12 @@ namespace Rpt {
 
 namespace {
 
+using Internal::exactValue;
+using Internal::isFloating;
+
 QString key(const QString &dataSet, const QString &field)
 {
     return dataSet.toUpper() + QLatin1Char('.') + field.toUpper();
-}
-
-std::optional<Db::Decimal> exactValue(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-        return Db::Decimal::fromInteger(value.toLongLong());
-    default:
-        if (value.metaType() == QMetaType::fromType<Db::Decimal>())
-            return value.value<Db::Decimal>();
-        return std::nullopt;
-    }
-}
-
-bool isFloating(const QVariant &value)
-{
-    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
 }
 
 std::optional<Db::Decimal> addExact(const Db::Decimal &a, const Db::Decimal &b)
