@@ -31,6 +31,26 @@ using namespace App;
 Q_DECLARE_METATYPE(std::function<void()>)
 
 // Start-up: process settings, the silent login, the login dialog and what a refusal ends in.
+// The program's start on settings that must end it before any login: how often the login
+// dialog was asked for, and the messages shown.
+struct StartWithoutLogin
+{
+    explicit StartWithoutLogin(Tdm &dm)
+    {
+        LoginUi ui;
+        ui.prompt = [this](Db::LoginData &) {
+            ++prompts;
+            return true;
+        };
+        ui.showFailure = [this](const QString &text) { boxes.append(text); };
+        created = dm.create(ui);
+    }
+
+    bool created = false;
+    int prompts = 0;
+    QStringList boxes;
+};
+
 class tst_Startup : public QObject
 {
     Q_OBJECT
@@ -296,16 +316,10 @@ void tst_Startup::settingsNoLoginMends()
     Db::ConnectionSettings settings = m_test.settings();
     settings.applyAlias({{key, value}});
     Tdm dm(settings);
-    int prompts = 0;
-    QStringList boxes;
-    LoginUi ui;
-    ui.prompt = [&prompts](Db::LoginData &) {
-        ++prompts;
-        return true;
-    };
-    ui.showFailure = [&boxes](const QString &text) { boxes.append(text); };
-    QVERIFY(!dm.create(ui));
-    QCOMPARE(prompts, 0);
+    const StartWithoutLogin start(dm);
+    QVERIFY(!start.created);
+    QCOMPARE(start.prompts, 0);
+    const QStringList &boxes = start.boxes;
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().startsWith(shown), qPrintable(boxes.first()));
     QVERIFY(boxes.first().endsWith(QStringLiteral("\nПрограмма будет закрыта.")));
@@ -350,16 +364,10 @@ void tst_Startup::otherDatabaseVersionEnds()
         other.connect()->queryValue(change);
     }
     Tdm dm(other.settings());
-    int prompts = 0;
-    QStringList boxes;
-    LoginUi ui;
-    ui.prompt = [&prompts](Db::LoginData &) {
-        ++prompts;
-        return true;
-    };
-    ui.showFailure = [&boxes](const QString &text) { boxes.append(text); };
-    QVERIFY(!dm.create(ui));
-    QCOMPARE(prompts, 0);
+    const StartWithoutLogin start(dm);
+    QVERIFY(!start.created);
+    QCOMPARE(start.prompts, 0);
+    const QStringList &boxes = start.boxes;
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().contains(shown), qPrintable(boxes.first()));
     QVERIFY2(!boxes.first().contains("unsupported"), qPrintable(boxes.first()));
@@ -393,16 +401,10 @@ void tst_Startup::secondCopyOnTheSameFile()
             first.kill();
     });
     Tdm dm(m_test.settings());
-    int prompts = 0;
-    QStringList boxes;
-    LoginUi ui;
-    ui.prompt = [&prompts](Db::LoginData &) {
-        ++prompts;
-        return true;
-    };
-    ui.showFailure = [&boxes](const QString &text) { boxes.append(text); };
-    QVERIFY(!dm.create(ui));
-    QCOMPARE(prompts, 0);
+    const StartWithoutLogin start(dm);
+    QVERIFY(!start.created);
+    QCOMPARE(start.prompts, 0);
+    const QStringList &boxes = start.boxes;
     QCOMPARE(boxes, QStringList({QStringLiteral("База данных уже открыта другой копией программы.\n"
                                                 "Программа будет закрыта.")}));
 }
